@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
+namespace nebulor {
+
+// The message with a full stop added when it ends in a character that sorts after ".".
+QString ErrorBoxText(const QString& message);
+
+// The executable's file name without directory and without everything from its first "." on, all
+// characters after the first in lower case.
+QString ApplicationTitle(const QString& executablePath);
+
+// The box that reports a failed handler: error icon, one OK button.
+std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent);
+
+// Runs one event handler; a failure is shown in the error box and the event loop goes on. No
+// exception may cross Qt's event loop, so every handler of the program is entered through here.
+template <typename Handler> void Guarded(QWidget* parent, Handler&& handler);
+
+void ShowError(const std::exception& error, QWidget* parent);
+
+template <typename Handler> void Guarded(QWidget* parent, Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowError(error, parent);
+    }
+}
+
+} // namespace nebulor

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/AppState.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace nebulor {
+
+class BevelPanel;
+class HelpWindow;
+class SettingsDialog;
+class SurfaceView;
+
+// Form1: the drawing surface, the tool panel with the run controls, and the menu. Its handlers are
+// grouped by subject: start-up and window (MainWindow.cpp), run control (RunControl.cpp), scene files
+// (FileCommands.cpp) and the Settings command (SettingsCommand.cpp).
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(AppState& state, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    void SetSettingsDialog(SettingsDialog* dialog) { Form2 = dialog; }
+
+    // Ends any run, running or paused, and puts the run controls into the idle state.
+    void StopRun();
+
+    // Window and start-up.
+    void FormResize();
+    void Pomo1Click();
+    void Izhod1Click();
+
+    // Run control.
+    void StartGumbClick();
+    void StopGumbClick();
+    void Timer1Timer();
+    void HitrostAnimacijeChange();
+
+    // Scene files.
+    void Odpri1Click();
+    void Shrani1Click();
+    void Shranikot1Click();
+
+    // Settings.
+    void Nastavitve1Click();
+
+    // The decimal separator of the user's locale, read again when the system announces a change.
+    void ReadDecimalSeparator();
+
+    QString HelpFileName() const { return helpFile_; }
+
+    // Controls, under the names the tests and the handlers use.
+    SurfaceView* Slika = nullptr;
+    BevelPanel* Panel2 = nullptr;
+    BevelPanel* Panel3 = nullptr;
+    QPushButton* StartGumb = nullptr;
+    QPushButton* StopGumb = nullptr;
+    QLabel* HitrostPanel = nullptr;
+    QScrollBar* HitrostAnimacije = nullptr;
+    QTimer* Timer1 = nullptr;
+    QAction* Odpri1 = nullptr;
+    QAction* Shrani1 = nullptr;
+    QAction* Shranikot1 = nullptr;
+    QAction* Izhod1 = nullptr;
+    QAction* Nastavitve1 = nullptr;
+    QAction* Pomo1 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+    SettingsDialog* Form2 = nullptr;
+    HelpWindow* Help = nullptr;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void CreateMenu();
+    void CreateToolPanel();
+    // Shows what the handler changed on the surface; every handler that draws ends with it.
+    void ShowSurface();
+
+    AppState& state_;
+    QString programDir_;
+    QString helpFile_;
+};
+
+} // namespace nebulor

@@ -1,0 +1,76 @@
+#pragma once
+
+// The drawing surface: a 32-bit pixel buffer with the two raster modes the animation needs and a disc
+// rasteriser that is exactly symmetric, so that drawing a figure twice in not-XOR restores every pixel.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace nebulor {
+
+using Pixel = uint32_t; // 0xFFRRGGBB, the layout of QImage::Format_RGB32
+
+constexpr Pixel White = 0xFFFFFFFF;
+constexpr Pixel Black = 0xFF000000;
+constexpr Pixel Blue = 0xFF0000FF;
+constexpr Pixel Red = 0xFFFF0000;
+constexpr Pixel Yellow = 0xFFFFFF00;
+
+enum class PenMode {
+    Copy,   // the figure's colours replace what lies beneath
+    NotXor, // new = NOT (source XOR old) on every channel
+};
+
+struct DrawingStyle {
+    PenMode Mode;
+    Pixel Pen;   // outline
+    Pixel Brush; // interior
+};
+
+constexpr DrawingStyle NormalStyle{PenMode::NotXor, Black, Blue};
+constexpr DrawingStyle HighlightStyle{PenMode::Copy, Red, Red};
+
+// A pixel rectangle; right and bottom are excluded.
+struct PixelRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+};
+
+class Surface {
+public:
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const Pixel* Bits() const { return pixels_.data(); }
+    Pixel PixelAt(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+
+    // A fresh, all-white surface of the given size (negative sizes give an empty one). The style
+    // is left as it was; callers set the one they draw with.
+    void Replace(int width, int height);
+
+    void SetStyle(const DrawingStyle& style) { style_ = style; }
+    const DrawingStyle& Style() const { return style_; }
+
+    // The disc inscribed in (x - r, y - r, x + r, y + r), right and bottom edges excluded: columns
+    // x - r .. x + r - 1, rows y - r .. y + r - 1. The outline is the one-pixel border of the disc
+    // (pixels with a 4-neighbour outside it). Clipped at the edges; nothing for r <= 0.
+    void DrawDisc(int64_t x, int64_t y, int64_t r);
+
+    // The area changed since the last call, for repainting only that much.
+    PixelRect TakeChangedArea();
+
+private:
+    void Paint(int64_t left, int64_t right, int y, Pixel source);
+    void MarkChanged(const PixelRect& rect);
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Pixel> pixels_;
+    DrawingStyle style_ = NormalStyle;
+    PixelRect changed_;
+};
+
+} // namespace nebulor
