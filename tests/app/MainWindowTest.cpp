@@ -1,14 +1,258 @@
 #include "app/MainWindow.h"
 
+#include "app/BevelPanel.h"
+#include "app/HelpWindow.h"
+#include "app/SurfaceView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace nebulor {
 namespace {
 
-TEST(MainWindowTest, Placeholder) {
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // Pixel colour of the surface around a body's centre, as the user sees it on the screen.
+    QRgb ShownPixel(int x, int y) { return window.Slika->grab().toImage().pixel(x, y); }
+
     AppState state;
-    MainWindow window(state);
+    MainWindow window{state};
+};
+
+TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Nebulor"));
+    EXPECT_EQ(window.pos(), QPoint(0, 0));
+    EXPECT_EQ(window.Slika->size(), QSize(700, 400));
+    EXPECT_EQ(window.Slika->mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height());
+
+    EXPECT_FALSE(state.Simulation.Running);
+    EXPECT_EQ(state.Simulation.BodyCount, 2);
+    EXPECT_EQ(state.Simulation.CurrentBuffer, 0);
+    EXPECT_EQ(state.Simulation.NextBuffer, 0);
+    EXPECT_EQ(state.Simulation.CenterX, 350.0);
+    EXPECT_EQ(state.Simulation.CenterY, 200.0);
+    EXPECT_TRUE(state.SceneFileName.empty());
+
+    struct Control {
+        QWidget* widget;
+        QRect geometry;
+        QString text;
+        QString hint;
+        bool enabled;
+    };
+    const Control controls[] = {
+        {window.Panel2, {0, 0, 624, 33}, {}, {}, true},
+        {window.Panel3, {2, 2, 191, 29}, {}, {}, true},
+        {window.StartGumb, {2, 2, 89, 25}, QStringLiteral("Začni"), QStringLiteral("Začni s prikazom"), true},
+        {window.StopGumb, {92, 2, 89, 25}, QStringLiteral("Ustavi"), QStringLiteral("Ustavi prikaz"), false},
+        {window.HitrostPanel, {193, 2, 135, 29}, QStringLiteral("Hitrost prikaza: 5"), {}, true},
+        {window.HitrostAnimacije, {336, 6, 281, 17}, {}, QStringLiteral("Spreminjanje hitrosti prikaza"), true},
+    };
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.widget->metaObject()->className());
+        EXPECT_EQ(c.widget->geometry(), c.geometry);
+        EXPECT_EQ(c.widget->toolTip(), c.hint);
+        EXPECT_EQ(c.widget->isEnabled(), c.enabled);
+        if (auto* button = qobject_cast<QPushButton*>(c.widget)) {
+            EXPECT_EQ(button->text(), c.text);
+        } else if (auto* label = qobject_cast<QLabel*>(c.widget)) {
+            EXPECT_EQ(label->text(), c.text);
+        }
+    }
+    EXPECT_EQ(window.Panel2->parentWidget(), window.Slika);
+    EXPECT_EQ(window.HitrostAnimacije->minimum(), 1);
+    EXPECT_EQ(window.HitrostAnimacije->maximum(), 100);
+    EXPECT_EQ(window.HitrostAnimacije->value(), 5);
+    EXPECT_EQ(window.HitrostAnimacije->singleStep(), 1);
+    EXPECT_EQ(window.HitrostAnimacije->pageStep(), 10);
+    EXPECT_TRUE(window.Timer1->isActive());
+    EXPECT_EQ(window.Timer1->interval(), 20);
+}
+
+TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
+    const QList<QAction*> bar = window.menuBar()->actions();
+    ASSERT_EQ(bar.size(), 3);
+    EXPECT_EQ(bar[0]->text(), QStringLiteral("&Datoteka"));
+    EXPECT_EQ(bar[1]->text(), QStringLiteral("&Nastavitve"));
+    EXPECT_EQ(bar[1]->menu(), nullptr);
+    EXPECT_EQ(bar[2]->text(), QStringLiteral("&Pomoč"));
+    EXPECT_EQ(bar[2]->menu(), nullptr);
+    const QList<QAction*> file = bar[0]->menu()->actions();
+    ASSERT_EQ(file.size(), 5);
+    EXPECT_EQ(file[0]->text(), QStringLiteral("&Odpri"));
+    EXPECT_EQ(file[1]->text(), QStringLiteral("&Shrani"));
+    EXPECT_EQ(file[2]->text(), QStringLiteral("Shrani &kot"));
+    EXPECT_TRUE(file[3]->isSeparator());
+    EXPECT_EQ(file[4]->text(), QStringLiteral("&Izhod"));
+    for (QAction* action : file + bar) {
+        EXPECT_TRUE(action->shortcut().isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, TabMovesFromTheSpeedBarToStartAndOnlyToAnEnabledStop) {
+    window.activateWindow();
+    window.HitrostAnimacije->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.StartGumb);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), window.StopGumb); // disabled while idle
+
+    window.StopGumb->setEnabled(true);
+    window.HitrostAnimacije->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.StopGumb);
+}
+
+TEST_F(MainWindowTest, TheSurfaceShowsTheDefaultBodiesAtTheirPixels) {
+    QApplication::processEvents();
+    EXPECT_EQ(ShownPixel(350, 200), qRgb(0, 0, 255));
+    EXPECT_EQ(ShownPixel(343, 200), qRgb(0, 0, 0));
+    EXPECT_EQ(ShownPixel(342, 200), qRgb(255, 255, 255));
+    EXPECT_EQ(ShownPixel(500, 200), qRgb(0, 0, 255));
+    EXPECT_EQ(ShownPixel(502, 200), qRgb(255, 255, 255));
+    EXPECT_EQ(ShownPixel(650, 300), qRgb(255, 255, 255));
+}
+
+TEST_F(MainWindowTest, ResizingRedrawsAroundTheNewCentre) {
+    struct Size {
+        int width;
+        int height;
+        double centerX;
+        double centerY;
+    };
+    const Size sizes[] = {{901, 601, 450.0, 300.0}, {300, 200, 150.0, 100.0}, {700, 400, 350.0, 200.0}};
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+        window.resize(s.width, s.height + window.menuBar()->height());
+        QApplication::processEvents();
+        ASSERT_EQ(window.Slika->size(), QSize(s.width, s.height));
+        EXPECT_EQ(state.Simulation.CenterX, s.centerX);
+        EXPECT_EQ(state.Simulation.CenterY, s.centerY);
+        EXPECT_EQ(state.Display.Width(), s.width);
+        EXPECT_EQ(state.Display.PixelAt(static_cast<int>(s.centerX), static_cast<int>(s.centerY)), Blue);
+        // The panel keeps its place and size, even when the window is narrower than it.
+        EXPECT_EQ(window.Panel2->geometry(), QRect(0, 0, 624, 33));
+    }
+    // Only one figure on the whole surface per body: nothing of the earlier pictures is left.
+    int covered = 0;
+    for (int y = 0; y < state.Display.Height(); ++y) {
+        for (int x = 0; x < state.Display.Width(); ++x) {
+            covered += state.Display.PixelAt(x, y) != White;
+        }
+    }
+    const int disc7 = 2 * (6 + 8 + 10 + 12 + 14 + 14 + 14); // row widths of a radius-7 disc, mirrored
+    const int disc2 = 2 + 4 + 4 + 2;
+    EXPECT_EQ(covered, disc7 + disc2);
+}
+
+TEST_F(MainWindowTest, MaximiseAndRestoreRecentre) {
+    window.showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(state.Simulation.CenterX, window.Slika->width() / 2);
+    EXPECT_EQ(state.Simulation.CenterY, window.Slika->height() / 2);
+    window.showNormal();
+    window.resize(700, 400 + window.menuBar()->height());
+    QApplication::processEvents();
+    EXPECT_EQ(state.Simulation.CenterX, 350.0);
+}
+
+TEST_F(MainWindowTest, CollapsedClientAreaNeitherCrashesNorDraws) {
+    window.Slika->resize(700, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(state.Display.Width(), 0);
+    window.Slika->grab();
+    window.Slika->resize(700, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(state.Display.PixelAt(350, 200), Blue);
+}
+
+TEST_F(MainWindowTest, HelpOpensTheFileBesideTheExecutableFromAnyDirectory) {
+    const QString helpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Nebulor.hlp");
+    EXPECT_EQ(window.HelpFileName(), helpFile);
+    const bool hadHelp = QFile::exists(helpFile);
+    QTemporaryDir elsewhere;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+
+    QFile::remove(helpFile + QStringLiteral(".test"));
+    if (!hadHelp) {
+        QFile file(helpFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body><h1>Pomo\xc4\x8d za test</h1></body></html>");
+    }
+    window.Pomo1->trigger();
+    ASSERT_NE(window.Help, nullptr);
+    EXPECT_TRUE(window.Help->isVisible());
+    EXPECT_FALSE(window.Help->isModal());
+    EXPECT_TRUE(window.Help->isWindow());
+    EXPECT_FALSE(window.Help->toPlainText().contains(QStringLiteral("Pomoč ni na voljo")));
+    EXPECT_TRUE(window.isEnabled());
+    if (!hadHelp) {
+        QFile::remove(helpFile);
+    }
+    QDir::setCurrent(previous);
+}
+
+TEST_F(MainWindowTest, MissingHelpFileIsReportedInTheHelpWindow) {
+    window.Help = new HelpWindow(&window);
+    window.Help->ShowContents(QStringLiteral("/nonexistent/Nebulor.hlp"));
+    EXPECT_TRUE(window.Help->isVisible());
+    EXPECT_TRUE(window.Help->toPlainText().contains(QStringLiteral("Pomoč ni na voljo")));
+    EXPECT_TRUE(window.Help->toPlainText().contains(QStringLiteral("/nonexistent/Nebulor.hlp")));
+}
+
+TEST_F(MainWindowTest, ExitAndTheCloseBoxEndTheEventLoop) {
+    for (const bool useMenu : {true, false}) {
+        SCOPED_TRACE(useMenu ? "Izhod" : "close box");
+        QTimer::singleShot(0, &window, [&] {
+            if (useMenu) {
+                window.Izhod1->trigger();
+            } else {
+                window.close();
+            }
+        });
+        bool stillRunning = false;
+        QTimer::singleShot(2000, [&] {
+            stillRunning = true;
+            QCoreApplication::exit(1);
+        });
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_FALSE(stillRunning);
+        window.show();
+    }
+}
+
+TEST_F(MainWindowTest, StopRunPutsTheControlsIntoTheIdleState) {
+    state.Simulation.Running = true;
+    window.StopGumb->setEnabled(true);
+    window.StopGumb->setText(QStringLiteral("Nadaljuj"));
+    window.StopGumb->setToolTip(QStringLiteral("Nadaljuj s prikazom"));
+    window.StopRun();
+    window.StopRun();
+    EXPECT_FALSE(state.Simulation.Running);
+    EXPECT_FALSE(window.StopGumb->isEnabled());
+    EXPECT_EQ(window.StopGumb->text(), QStringLiteral("Ustavi"));
+    EXPECT_EQ(window.StopGumb->toolTip(), QStringLiteral("Ustavi prikaz"));
+    EXPECT_TRUE(window.StartGumb->isEnabled());
 }
 
 } // namespace
