@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -57,12 +56,15 @@ std::vector<std::string> CurrentEnvironment() {
     return result;
 }
 
-// The environment of the program under test: ours, with the display set and no Qt setting that
-// would change its platform or scale.
+// The environment of the program under test: ours, with the display set and nothing that would
+// change its platform, scale, style or desktop theme.
 std::vector<std::string> EnvironmentFor(int display) {
+    const char* const dropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_",
+                                   "XDG_CURRENT_DESKTOP=", "DESKTOP_SESSION="};
     std::vector<std::string> result;
     for (const std::string& variable : CurrentEnvironment()) {
-        if (variable.rfind("DISPLAY=", 0) != 0 && variable.rfind("QT_", 0) != 0) {
+        if (std::none_of(std::begin(dropped), std::end(dropped),
+                         [&](const char* prefix) { return variable.rfind(prefix, 0) == 0; })) {
             result.push_back(variable);
         }
     }
