@@ -151,6 +151,9 @@ public:
     }
 
     std::string Status() const {
+        if (pid_ <= 0) {
+            return "could not be started";
+        }
         if (!exited_) {
             return "still running";
         }
