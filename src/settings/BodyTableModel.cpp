@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyleOption>
 
 #include <algorithm>
@@ -152,6 +154,13 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // An arrow that cannot move the cursor any further moves to the neighbouring cell instead.
+    const bool noSelection = !hasSelectedText() && event->modifiers() == Qt::NoModifier;
+    if (noSelection && ((event->key() == Qt::Key_Left && cursorPosition() == 0) ||
+                        (event->key() == Qt::Key_Right && cursorPosition() == text().size()))) {
+        event->ignore();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 
@@ -236,6 +245,20 @@ void FixedCellHeader::PaintCell(QPainter& painter, const QRect& rect, const QWid
     painter.restore();
 }
 
+void FixedCellHeader::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), palette().base());
+    for (int section = 0; section < count(); ++section) {
+        const int position = sectionViewportPosition(section);
+        const QRect rect = orientation() == Qt::Horizontal
+                               ? QRect(position, 0, sectionSize(section), viewport()->height())
+                               : QRect(0, position, viewport()->width(), sectionSize(section));
+        if (rect.intersects(event->rect())) {
+            paintSection(&painter, rect, section);
+        }
+    }
+}
+
 void FixedCellHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     if (!rect.isValid()) {
         return;
@@ -304,24 +327,24 @@ void BodyTableView::currentChanged(const QModelIndex& current, const QModelIndex
     }
 }
 
-void BodyTableView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                                const QList<int>& roles) {
-    QTableView::dataChanged(topLeft, bottomRight, roles);
-    // The base class refreshes an editor only for a change of one cell.
-    const QModelIndex current = currentIndex();
-    QWidget* editor = indexWidget(current);
-    if (editor != nullptr && topLeft != bottomRight && current.row() >= topLeft.row() &&
-        current.row() <= bottomRight.row() && current.column() >= topLeft.column() &&
-        current.column() <= bottomRight.column()) {
-        itemDelegateForIndex(current)->setEditorData(editor, current);
+void BodyTableView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    QWidget* editor = indexWidget(currentIndex());
+    if (editor != nullptr && !passingFocusBack_) {
+        editor->setFocus(event->reason());
     }
 }
 
-void BodyTableView::focusInEvent(QFocusEvent* event) {
-    QTableView::focusInEvent(event);
-    if (QWidget* editor = indexWidget(currentIndex())) {
-        editor->setFocus(event->reason());
+bool BodyTableView::focusNextPrevChild(bool next) {
+    QWidget* editor = indexWidget(currentIndex());
+    if (!next && editor != nullptr && editor->hasFocus()) {
+        // Shift+Tab in the editor leaves the grid for the control before it, instead of stopping on
+        // the grid, which would hand the focus straight back to the editor.
+        const QScopedValueRollback passing(passingFocusBack_, true);
+        setFocus(Qt::BacktabFocusReason);
+        return QTableView::focusNextPrevChild(false);
     }
+    return QTableView::focusNextPrevChild(next);
 }
 
 bool BodyTableView::eventFilter(QObject* object, QEvent* event) {

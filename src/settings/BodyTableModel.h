@@ -109,6 +109,8 @@ public:
     static void PaintCell(QPainter& painter, const QRect& rect, const QWidget& widget, const QString& text);
 
 protected:
+    // Beyond the last section the header shows the grid's background, not an empty header.
+    void paintEvent(QPaintEvent* event) override;
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 };
 
@@ -125,9 +127,8 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                     const QList<int>& roles = {}) override;
     void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
@@ -135,6 +136,7 @@ private:
 
     BodyTableModel* model_;
     QAbstractButton* corner_ = nullptr;
+    bool passingFocusBack_ = false;
 };
 
 } // namespace nebulor

@@ -95,6 +95,8 @@ void SettingsDialog::CreateControls() {
     setTabOrder(BrisiGumb, TabelaGrid);
     setTabOrder(TabelaGrid, OKGUMB);
     setTabOrder(OKGUMB, PreklicGumb);
+    // The first control in tab order starts with the focus, as in any form; Qt would give it to OK.
+    DodajGumb->setFocus();
 
     Bind(this, DodajGumb, &SettingsDialog::DodajGumbClick);
     Bind(this, BrisiGumb, &SettingsDialog::BrisiGumbClick);

@@ -91,6 +91,8 @@ TEST_F(SettingsDialogTest, FirstOpeningShowsTheDefaultTable) {
     EXPECT_EQ(dialog->StplPanel->text(), QStringLiteral(" Število nebesnih teles: 1"));
     Open();
     EXPECT_EQ(dialog->StplPanel->text(), Count(2));
+    // The first control in tab order has the focus.
+    EXPECT_EQ(QApplication::focusWidget(), dialog->DodajGumb);
 
     const BodyTableModel& model = *dialog->TabelaGrid->TableModel();
     EXPECT_EQ(model.CornerText(), QStringLiteral(" Št."));
@@ -130,7 +132,6 @@ TEST_F(SettingsDialogTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(dialog->BrisiGumb->geometry(), QRect(93, 3, 89, 25));
     EXPECT_EQ(dialog->OKGUMB->geometry(), QRect(113, 4, 89, 33));
     EXPECT_EQ(dialog->PreklicGumb->geometry(), QRect(225, 4, 89, 33));
-    EXPECT_TRUE(dialog->OKGUMB->isDefault());
     EXPECT_FALSE(dialog->OKGUMB->icon().isNull());
     EXPECT_FALSE(dialog->PreklicGumb->icon().isNull());
 
@@ -180,6 +181,71 @@ TEST_F(SettingsDialogTest, TypingGoesIntoTheStoreAtOnceAndTheEditorKeepsEnterAnd
     Type(editor, QStringLiteral("Ab"));
     EXPECT_EQ(state.Table.Cell(2, NameRow), "AbLun");
     EXPECT_EQ(editor->cursorPosition(), 2);
+}
+
+TEST_F(SettingsDialogTest, TabMovesThroughTheControlsInTheirOrder) {
+    Open();
+    CellEditor* editor = ClickCell(*dialog, 2, YRow);
+    ASSERT_TRUE(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_TRUE(dialog->OKGUMB->hasFocus());
+    QTest::keyClick(dialog->OKGUMB, Qt::Key_Tab);
+    EXPECT_TRUE(dialog->PreklicGumb->hasFocus());
+    QTest::keyClick(dialog->PreklicGumb, Qt::Key_Tab);
+    EXPECT_TRUE(dialog->DodajGumb->hasFocus());
+    QTest::keyClick(dialog->DodajGumb, Qt::Key_Tab);
+    EXPECT_TRUE(dialog->BrisiGumb->hasFocus());
+    // Into the grid: the current cell's editor takes the focus, on the cell it was on.
+    QTest::keyClick(dialog->BrisiGumb, Qt::Key_Tab);
+    ASSERT_NE(dialog->TabelaGrid->CurrentEditor(), nullptr);
+    EXPECT_TRUE(dialog->TabelaGrid->CurrentEditor()->hasFocus());
+    EXPECT_EQ(dialog->TabelaGrid->currentIndex(), dialog->TabelaGrid->model()->index(YRow - 1, 1));
+    QTest::keyClick(dialog->TabelaGrid->CurrentEditor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(dialog->BrisiGumb->hasFocus());
+}
+
+TEST_F(SettingsDialogTest, ArrowsMoveTheEditorOnceTheCursorIsAtTheEdge) {
+    Open();
+    CellEditor* editor = ClickCell(*dialog, 1, XRow);
+    QTest::keyClick(editor, Qt::Key_Right); // ends the selection of the whole text
+    EXPECT_EQ(dialog->TabelaGrid->currentIndex().column(), 0);
+    QTest::keyClick(editor, Qt::Key_Right);
+    EXPECT_EQ(dialog->TabelaGrid->currentIndex().column(), 1);
+    editor = dialog->TabelaGrid->CurrentEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(editor->text(), QStringLiteral("150"));
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(dialog->TabelaGrid->currentIndex().row(), YRow - 1);
+    // The header column cannot become current.
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(dialog->TabelaGrid->CurrentEditor(), Qt::Key_Left);
+    }
+    EXPECT_EQ(dialog->TabelaGrid->currentIndex(), dialog->TabelaGrid->model()->index(YRow - 1, 0));
+    EXPECT_TRUE(dialog->TabelaGrid->CurrentEditor()->hasFocus());
+}
+
+TEST_F(SettingsDialogTest, TableFilledWhileHiddenShowsAtTheNextOpening) {
+    Open();
+    Click(dialog->OKGUMB);
+    // What a scene file does to the store while the dialog is hidden.
+    state.Simulation.BodyCount = 3;
+    state.Table.SetColCount(4);
+    state.Table.SetCell(1, NameRow, "Merkur");
+    state.Table.SetCell(3, HeaderRow, "3");
+    state.Table.SetCell(3, NameRow, "Venera");
+    Open();
+    EXPECT_EQ(dialog->StplPanel->text(), Count(3));
+    EXPECT_EQ(dialog->TabelaGrid->model()->columnCount(), 3);
+    EXPECT_EQ(Header(*dialog, 3), QStringLiteral("3"));
+    EXPECT_EQ(Shown(*dialog, 3, NameRow), QStringLiteral("Venera"));
+    // The editor left open on the first cell shows the new text, so typing extends that.
+    CellEditor* editor = dialog->TabelaGrid->CurrentEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Merkur"));
+    QTest::keyClick(editor, Qt::Key_End);
+    Type(editor, QStringLiteral("!"));
+    EXPECT_EQ(state.Table.Cell(1, NameRow), "Merkur!");
 }
 
 TEST_F(SettingsDialogTest, EditorRefusesWhatACellCannotHold) {
@@ -291,7 +357,7 @@ TEST_F(SettingsDialogTest, CloseBoxCancelsWithoutRestoring) {
     EXPECT_EQ(dialog->TabelaGrid->model()->columnCount(), 3);
 }
 
-TEST_F(SettingsDialogTest, EscAwayFromTheTablePressesCancelAndEnterOnAButtonPressesIt) {
+TEST_F(SettingsDialogTest, EnterAndEscAwayFromTheEditorPressTheButtons) {
     Open();
     dialog->DodajGumb->setFocus();
     QTest::keyClick(dialog->DodajGumb, Qt::Key_Return);
@@ -301,6 +367,16 @@ TEST_F(SettingsDialogTest, EscAwayFromTheTablePressesCancelAndEnterOnAButtonPres
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(state.Simulation.BodyCount, 2); // restored, unlike the close box
+
+    // With no cell to edit the grid leaves Enter to the dialog, which presses OK.
+    Open();
+    Click(dialog->BrisiGumb);
+    Click(dialog->BrisiGumb);
+    dialog->TabelaGrid->setFocus();
+    QTest::keyClick(dialog->TabelaGrid, Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(state.Simulation.BodyCount, 0);
 }
 
 TEST_F(SettingsDialogTest, BodyCountStaysWithinZeroAndTwentyFive) {
