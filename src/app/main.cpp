@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
+#include "settings/SettingsDialog.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -18,6 +19,8 @@ int main(int argc, char* argv[]) {
 
     nebulor::AppState state;
     nebulor::MainWindow form1(state);
+    nebulor::SettingsDialog form2(state, &form1);
+    form1.SetSettingsDialog(&form2);
     form1.show();
     return QApplication::exec();
 }

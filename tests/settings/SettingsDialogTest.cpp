@@ -1,0 +1,546 @@
+#include "settings/SettingsDialog.h"
+
+#include "app/BevelPanel.h"
+#include "app/MainWindow.h"
+#include "app/SurfaceView.h"
+#include "display/BodyDrawing.h"
+#include "settings/BodyTableModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace nebulor {
+namespace {
+
+const QString Count(int n) {
+    return QStringLiteral("Število nebesnih teles: %1").arg(n);
+}
+
+void Click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// What the grid shows in body column `column`, table row `row` (1..7).
+QString Shown(const SettingsDialog& dialog, int column, int row) {
+    const BodyTableModel& model = *dialog.TabelaGrid->TableModel();
+    return model.data(model.index(row - 1, column - 1), Qt::DisplayRole).toString();
+}
+
+QString Header(const SettingsDialog& dialog, int column) {
+    return dialog.TabelaGrid->TableModel()
+        ->headerData(column - 1, Qt::Horizontal, Qt::DisplayRole)
+        .toString();
+}
+
+// Clicks the cell like a user and returns the editor that then shows on it.
+CellEditor* ClickCell(SettingsDialog& dialog, int column, int row) {
+    BodyTableView& grid = *dialog.TabelaGrid;
+    const QRect cell = grid.visualRect(grid.model()->index(row - 1, column - 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    return grid.CurrentEditor();
+}
+
+// One key event per character, with the character as its text, as a keyboard with any layout sends.
+void Type(QWidget* widget, const QString& text) {
+    for (const QChar character : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
+}
+
+void Paste(QWidget* widget, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+}
+
+class SettingsDialogTest : public testing::Test {
+protected:
+    SettingsDialogTest() {
+        SetDefaultState(state.Simulation);
+        dialog = std::make_unique<SettingsDialog>(state);
+    }
+
+    void Open() {
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    }
+
+    AppState state;
+    std::unique_ptr<SettingsDialog> dialog;
+};
+
+TEST_F(SettingsDialogTest, FirstOpeningShowsTheDefaultTable) {
+    EXPECT_TRUE(dialog->isHidden());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Nastavitve"));
+    EXPECT_EQ(state.Simulation.BodyCount, 2);
+    EXPECT_EQ(dialog->StplPanel->text(), QStringLiteral(" Število nebesnih teles: 1"));
+    Open();
+    EXPECT_EQ(dialog->StplPanel->text(), Count(2));
+    // The first control in tab order has the focus.
+    EXPECT_EQ(QApplication::focusWidget(), dialog->DodajGumb);
+
+    const BodyTableModel& model = *dialog->TabelaGrid->TableModel();
+    EXPECT_EQ(model.CornerText(), QStringLiteral(" Št."));
+    const QString rowHeaders[] = {" Ime:", "  x=", "  y=", " vx=", " vy=", "  m=", "  r="};
+    for (int row = 1; row <= 7; ++row) {
+        EXPECT_EQ(model.headerData(row - 1, Qt::Vertical, Qt::DisplayRole).toString(), rowHeaders[row - 1]);
+    }
+    ASSERT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(Header(*dialog, 1), QStringLiteral("  1"));
+    EXPECT_EQ(Header(*dialog, 2), QStringLiteral("  2"));
+    const QString bodies[2][7] = {{"Sonce", "0", "0", "0", "0", "2000", "7"},
+                                  {"Komet", "150", "0", "0", "15", "1", "2"}};
+    for (int column = 1; column <= 2; ++column) {
+        for (int row = 1; row <= 7; ++row) {
+            EXPECT_EQ(Shown(*dialog, column, row), bodies[column - 1][row - 1]) << column << ", " << row;
+        }
+    }
+    // The first body cell is current and shows its editor.
+    ASSERT_NE(dialog->TabelaGrid->CurrentEditor(), nullptr);
+    EXPECT_EQ(dialog->TabelaGrid->CurrentEditor()->text(), QStringLiteral("Sonce"));
+    EXPECT_TRUE(dialog->DodajGumb->isEnabled());
+    EXPECT_TRUE(dialog->BrisiGumb->isEnabled());
+}
+
+TEST_F(SettingsDialogTest, LayoutFollowsTheDesign) {
+    Open();
+    EXPECT_EQ(dialog->size(), QSize(427, 290));
+    EXPECT_EQ(dialog->pos(), QPoint(362, 74));
+    // Panels stack from the top; Panel2 sits inside Panel1's one-pixel bevel on its right.
+    EXPECT_EQ(dialog->Panel1->geometry(), QRect(0, 0, 427, 33));
+    EXPECT_EQ(dialog->Panel2->geometry(), QRect(427 - 1 - 185, 1, 185, 31));
+    EXPECT_EQ(dialog->StplPanel->geometry(), QRect(1, 1, 427 - 2 - 185, 31));
+    EXPECT_EQ(dialog->Panel3->geometry(), QRect(0, 33, 427, 216));
+    EXPECT_EQ(dialog->TabelaGrid->geometry(), QRect(0, 0, 427, 216));
+    EXPECT_EQ(dialog->Panel4->geometry(), QRect(0, 33 + 216, 427, 41));
+    EXPECT_EQ(dialog->DodajGumb->geometry(), QRect(2, 3, 89, 25));
+    EXPECT_EQ(dialog->BrisiGumb->geometry(), QRect(93, 3, 89, 25));
+    EXPECT_EQ(dialog->OKGUMB->geometry(), QRect(113, 4, 89, 33));
+    EXPECT_EQ(dialog->PreklicGumb->geometry(), QRect(225, 4, 89, 33));
+    EXPECT_FALSE(dialog->OKGUMB->icon().isNull());
+    EXPECT_FALSE(dialog->PreklicGumb->icon().isNull());
+
+    // Cells of 55 x 24 with their one-pixel grid line; the header column and row have the same pitch.
+    BodyTableView& grid = *dialog->TabelaGrid;
+    EXPECT_EQ(grid.columnWidth(0), 56);
+    EXPECT_EQ(grid.rowHeight(0), 25);
+    EXPECT_EQ(grid.verticalHeader()->width(), 56);
+    EXPECT_EQ(grid.horizontalHeader()->height(), 25);
+    EXPECT_FALSE(grid.verticalScrollBar()->isVisible());
+
+    // Widening widens the panels; heights stay.
+    dialog->resize(600, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->Panel1->geometry(), QRect(0, 0, 600, 33));
+    EXPECT_EQ(dialog->Panel2->geometry(), QRect(600 - 1 - 185, 1, 185, 31));
+    EXPECT_EQ(dialog->Panel3->geometry(), QRect(0, 33, 600, 216));
+    EXPECT_EQ(dialog->Panel4->geometry(), QRect(0, 249, 600, 41));
+}
+
+TEST_F(SettingsDialogTest, TypingGoesIntoTheStoreAtOnceAndTheEditorKeepsEnterAndEsc) {
+    Open();
+    CellEditor* editor = ClickCell(*dialog, 2, 1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->hasFocus());
+    // Arriving on the cell selects its text, so typing replaces it.
+    Type(editor, QStringLiteral("Lu"));
+    EXPECT_EQ(state.Table.Cell(2, NameRow), "Lu");
+    Type(editor, QStringLiteral("nač"));
+    EXPECT_EQ(state.Table.Cell(2, NameRow), "Luna\xE8"); // č is E8 in code page 1250
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(state.Table.Cell(2, NameRow), "Lun");
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        QTest::keyClick(editor, key);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected); // never set: no button was pressed
+        EXPECT_EQ(dialog->TabelaGrid->CurrentEditor(), editor);
+        EXPECT_EQ(editor->text(), QStringLiteral("Lun"));
+        EXPECT_EQ(state.Table.Cell(2, NameRow), "Lun");
+    }
+
+    // A keystroke in the middle of the text keeps the cursor where it was.
+    QTest::keyClick(editor, Qt::Key_Home);
+    Type(editor, QStringLiteral("Ab"));
+    EXPECT_EQ(state.Table.Cell(2, NameRow), "AbLun");
+    EXPECT_EQ(editor->cursorPosition(), 2);
+}
+
+TEST_F(SettingsDialogTest, TabMovesThroughTheControlsInTheirOrder) {
+    Open();
+    CellEditor* editor = ClickCell(*dialog, 2, YRow);
+    ASSERT_TRUE(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_TRUE(dialog->OKGUMB->hasFocus());
+    QTest::keyClick(dialog->OKGUMB, Qt::Key_Tab);
+    EXPECT_TRUE(dialog->PreklicGumb->hasFocus());
+    QTest::keyClick(dialog->PreklicGumb, Qt::Key_Tab);
+    EXPECT_TRUE(dialog->DodajGumb->hasFocus());
+    QTest::keyClick(dialog->DodajGumb, Qt::Key_Tab);
+    EXPECT_TRUE(dialog->BrisiGumb->hasFocus());
+    // Into the grid: the current cell's editor takes the focus, on the cell it was on.
+    QTest::keyClick(dialog->BrisiGumb, Qt::Key_Tab);
+    ASSERT_NE(dialog->TabelaGrid->CurrentEditor(), nullptr);
+    EXPECT_TRUE(dialog->TabelaGrid->CurrentEditor()->hasFocus());
+    EXPECT_EQ(dialog->TabelaGrid->currentIndex(), dialog->TabelaGrid->model()->index(YRow - 1, 1));
+    QTest::keyClick(dialog->TabelaGrid->CurrentEditor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(dialog->BrisiGumb->hasFocus());
+}
+
+TEST_F(SettingsDialogTest, ArrowsMoveTheEditorOnceTheCursorIsAtTheEdge) {
+    Open();
+    CellEditor* editor = ClickCell(*dialog, 1, XRow);
+    QTest::keyClick(editor, Qt::Key_Right); // ends the selection of the whole text
+    EXPECT_EQ(dialog->TabelaGrid->currentIndex().column(), 0);
+    QTest::keyClick(editor, Qt::Key_Right);
+    EXPECT_EQ(dialog->TabelaGrid->currentIndex().column(), 1);
+    editor = dialog->TabelaGrid->CurrentEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(editor->text(), QStringLiteral("150"));
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(dialog->TabelaGrid->currentIndex().row(), YRow - 1);
+    // The header column cannot become current.
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(dialog->TabelaGrid->CurrentEditor(), Qt::Key_Left);
+    }
+    EXPECT_EQ(dialog->TabelaGrid->currentIndex(), dialog->TabelaGrid->model()->index(YRow - 1, 0));
+    EXPECT_TRUE(dialog->TabelaGrid->CurrentEditor()->hasFocus());
+}
+
+TEST_F(SettingsDialogTest, TableFilledWhileHiddenShowsAtTheNextOpening) {
+    Open();
+    Click(dialog->OKGUMB);
+    // What a scene file does to the store while the dialog is hidden.
+    state.Simulation.BodyCount = 3;
+    state.Table.SetColCount(4);
+    state.Table.SetCell(1, NameRow, "Merkur");
+    state.Table.SetCell(3, HeaderRow, "3");
+    state.Table.SetCell(3, NameRow, "Venera");
+    Open();
+    EXPECT_EQ(dialog->StplPanel->text(), Count(3));
+    EXPECT_EQ(dialog->TabelaGrid->model()->columnCount(), 3);
+    EXPECT_EQ(Header(*dialog, 3), QStringLiteral("3"));
+    EXPECT_EQ(Shown(*dialog, 3, NameRow), QStringLiteral("Venera"));
+    // The editor left open on the first cell shows the new text, so typing extends that.
+    CellEditor* editor = dialog->TabelaGrid->CurrentEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Merkur"));
+    QTest::keyClick(editor, Qt::Key_End);
+    Type(editor, QStringLiteral("!"));
+    EXPECT_EQ(state.Table.Cell(1, NameRow), "Merkur!");
+}
+
+TEST_F(SettingsDialogTest, EditorRefusesWhatACellCannotHold) {
+    Open();
+    const QString longText(40000, QChar(u'7'));
+    const struct {
+        const char* name;
+        QString typed;
+        QString pasted;
+        std::string cell; // the bytes of code page 1250 the cell holds afterwards
+    } cases[] = {
+        {"arrow outside the code page", QStringLiteral("→"), {}, "150"},
+        {"pasted line break", {}, QStringLiteral("12\n34"), "150"},
+        {"pasted carriage return", {}, QStringLiteral("12\r34"), "150"},
+        {"pasted character beyond the BMP", {}, QStringLiteral("1\U0001F600"), "150"},
+        {"pasted euro sign, tab and grouping", {}, QStringLiteral("€\t1 000,5"), "\x80\t1 000,5"},
+        {"typed letters with caron", QStringLiteral("ŠŽ"), {}, "\x8A\x8E"},
+        {"pasted text of any length", {}, longText, std::string(40000, '7')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.Table.SetCell(2, XRow, "150");
+        dialog->TabelaGrid->TableModel()->Reload();
+        ClickCell(*dialog, 1, XRow);
+        CellEditor* editor = ClickCell(*dialog, 2, XRow);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->selectedText(), QStringLiteral("150"));
+        if (!c.typed.isEmpty()) {
+            Type(editor, c.typed);
+        } else {
+            Paste(editor, c.pasted);
+        }
+        EXPECT_EQ(state.Table.Cell(2, XRow), c.cell);
+        EXPECT_EQ(editor->text(), CellText(c.cell));
+    }
+}
+
+TEST_F(SettingsDialogTest, AddTwiceThenCancelRestoresTheSnapshot) {
+    Open();
+    Type(ClickCell(*dialog, 1, NameRow), QStringLiteral("Zemlja"));
+    Click(dialog->DodajGumb);
+    Click(dialog->DodajGumb);
+    EXPECT_EQ(state.Simulation.BodyCount, 4);
+    EXPECT_EQ(dialog->StplPanel->text(), Count(4));
+    EXPECT_EQ(Header(*dialog, 3), QStringLiteral("3"));
+    EXPECT_EQ(Header(*dialog, 4), QStringLiteral("4"));
+    EXPECT_EQ(Shown(*dialog, 4, XRow), QString());
+    Type(ClickCell(*dialog, 3, NameRow), QStringLiteral("Luna"));
+
+    Click(dialog->PreklicGumb);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(state.Simulation.BodyCount, 2);
+    EXPECT_EQ(state.Table.ColCount(), 3);
+    EXPECT_EQ(dialog->TabelaGrid->model()->columnCount(), 2);
+    EXPECT_EQ(state.Table.Cell(1, NameRow), "Sonce");
+
+    Open();
+    EXPECT_EQ(dialog->StplPanel->text(), Count(2));
+    // The hidden column kept what was typed into it before the Cancel.
+    Click(dialog->DodajGumb);
+    EXPECT_EQ(Header(*dialog, 3), QStringLiteral("3"));
+    EXPECT_EQ(Shown(*dialog, 3, NameRow), QStringLiteral("Luna"));
+}
+
+TEST_F(SettingsDialogTest, CancelKeepsTheFirstFifteenCharactersOfEachCell) {
+    Open();
+    const QString twenty = QStringLiteral("Škocjanske jame čž12");
+    ASSERT_EQ(twenty.size(), 20);
+    Type(ClickCell(*dialog, 1, NameRow), twenty);
+    Click(dialog->OKGUMB);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(Shown(*dialog, 1, NameRow), twenty);
+
+    Open();
+    Click(dialog->PreklicGumb);
+    EXPECT_EQ(state.Table.Cell(1, NameRow), "\x8A"
+                                            "kocjanske jame");
+    EXPECT_EQ(Shown(*dialog, 1, NameRow), QStringLiteral("Škocjanske jame"));
+    EXPECT_EQ(state.Table.Cell(2, NameRow), "Komet");
+}
+
+TEST_F(SettingsDialogTest, DeleteThenAddBringsTheColumnBackWithABareNumber) {
+    Open();
+    Click(dialog->BrisiGumb);
+    EXPECT_EQ(state.Simulation.BodyCount, 1);
+    EXPECT_EQ(dialog->StplPanel->text(), Count(1));
+    EXPECT_EQ(dialog->TabelaGrid->model()->columnCount(), 1);
+    Click(dialog->DodajGumb);
+    EXPECT_EQ(state.Simulation.BodyCount, 2);
+    EXPECT_EQ(dialog->StplPanel->text(), Count(2));
+    EXPECT_EQ(Header(*dialog, 1), QStringLiteral("  1"));
+    EXPECT_EQ(Header(*dialog, 2), QStringLiteral("2"));
+    EXPECT_EQ(Shown(*dialog, 2, NameRow), QStringLiteral("Komet"));
+    EXPECT_EQ(Shown(*dialog, 2, VyRow), QStringLiteral("15"));
+}
+
+TEST_F(SettingsDialogTest, CloseBoxCancelsWithoutRestoring) {
+    Open();
+    Click(dialog->DodajGumb);
+    Type(ClickCell(*dialog, 3, NameRow), QStringLiteral("Luna"));
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(state.Simulation.BodyCount, 3);
+    EXPECT_EQ(state.Table.Cell(3, NameRow), "Luna");
+    Open();
+    EXPECT_EQ(dialog->StplPanel->text(), Count(3));
+    EXPECT_EQ(dialog->TabelaGrid->model()->columnCount(), 3);
+}
+
+TEST_F(SettingsDialogTest, EnterAndEscAwayFromTheEditorPressTheButtons) {
+    Open();
+    dialog->DodajGumb->setFocus();
+    QTest::keyClick(dialog->DodajGumb, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(state.Simulation.BodyCount, 3);
+    QTest::keyClick(dialog->DodajGumb, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(state.Simulation.BodyCount, 2); // restored, unlike the close box
+
+    // With no cell to edit the grid leaves Enter to the dialog, which presses OK.
+    Open();
+    Click(dialog->BrisiGumb);
+    Click(dialog->BrisiGumb);
+    dialog->TabelaGrid->setFocus();
+    QTest::keyClick(dialog->TabelaGrid, Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(state.Simulation.BodyCount, 0);
+}
+
+TEST_F(SettingsDialogTest, BodyCountStaysWithinZeroAndTwentyFive) {
+    Open();
+    Click(dialog->BrisiGumb);
+    Click(dialog->BrisiGumb);
+    EXPECT_EQ(state.Simulation.BodyCount, 0);
+    EXPECT_EQ(dialog->StplPanel->text(), Count(0));
+    EXPECT_FALSE(dialog->BrisiGumb->isEnabled());
+    EXPECT_EQ(dialog->TabelaGrid->model()->columnCount(), 0);
+    EXPECT_EQ(dialog->TabelaGrid->CurrentEditor(), nullptr);
+    Click(dialog->BrisiGumb);
+    EXPECT_EQ(state.Simulation.BodyCount, 0);
+    EXPECT_EQ(state.Table.ColCount(), 1);
+
+    for (int body = 1; body <= 25; ++body) {
+        ASSERT_TRUE(dialog->DodajGumb->isEnabled()) << body;
+        Click(dialog->DodajGumb);
+    }
+    EXPECT_EQ(state.Simulation.BodyCount, 25);
+    EXPECT_EQ(dialog->StplPanel->text(), Count(25));
+    EXPECT_FALSE(dialog->DodajGumb->isEnabled());
+    EXPECT_TRUE(dialog->BrisiGumb->isEnabled());
+    Click(dialog->DodajGumb);
+    EXPECT_EQ(state.Simulation.BodyCount, 25);
+    EXPECT_EQ(state.Table.ColCount(), 26);
+    EXPECT_EQ(Header(*dialog, 25), QStringLiteral("25"));
+    // The first body column came back with its texts and a bare number; the editor is on a cell.
+    EXPECT_EQ(Header(*dialog, 1), QStringLiteral("1"));
+    EXPECT_EQ(Shown(*dialog, 1, NameRow), QStringLiteral("Sonce"));
+    EXPECT_NE(dialog->TabelaGrid->CurrentEditor(), nullptr);
+}
+
+// The Settings command on a real main window; the modal dialog is driven from inside its own loop.
+class SettingsCommandTest : public testing::Test {
+protected:
+    SettingsCommandTest() : window(state), dialog(state, &window) {
+        window.SetSettingsDialog(&dialog);
+        window.show();
+    }
+
+    // Runs `step` on the next modal window of type T, from inside that window's event loop.
+    template <typename T> void WhenModal(std::function<void(T&)> step) {
+        auto timer = std::make_unique<QTimer>();
+        timer->setInterval(5);
+        QTimer* raw = timer.get();
+        QObject::connect(raw, &QTimer::timeout, [raw, step] {
+            auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (modal == nullptr || !modal->isVisible()) {
+                return;
+            }
+            raw->stop();
+            step(*modal);
+            // A step that failed to close its window must not hang the test.
+            QTimer::singleShot(2000, modal, [modal] {
+                if (modal->isVisible()) {
+                    ADD_FAILURE() << "modal window left open";
+                    modal->close();
+                }
+            });
+        });
+        raw->start();
+        timers.push_back(std::move(timer));
+    }
+
+    bool IsBlueAt(int x, int y) const { return state.Display.PixelAt(x, y) == Blue; }
+
+    // Buffer 1 drawn as if a run had moved the bodies: body 1 at (-100, 50), body 2 at (0, -80).
+    void ShowRunPicture() {
+        state.Simulation.Positions[1][1] = {-100, 50};
+        state.Simulation.Positions[1][2] = {0, -80};
+        state.Simulation.CurrentBuffer = 1;
+        RedrawBodies(state.Simulation, state.Display, window.Slika->width(), window.Slika->height(), 1);
+        ASSERT_TRUE(IsBlueAt(250, 150));
+        ASSERT_TRUE(IsBlueAt(350, 280));
+    }
+
+    AppState state;
+    MainWindow window;
+    SettingsDialog dialog;
+    std::vector<std::unique_ptr<QTimer>> timers;
+};
+
+TEST_F(SettingsCommandTest, DuringARunThenCancelEndsTheRunAndShowsTheStart) {
+    ASSERT_EQ(window.Slika->size(), QSize(700, 400));
+    ShowRunPicture();
+    state.Simulation.Running = true;
+    window.StopGumb->setEnabled(true);
+    window.StopGumb->setText(QStringLiteral("Nadaljuj"));
+    bool runEndedBeforeOpening = false;
+    WhenModal<SettingsDialog>([&](SettingsDialog& open) {
+        runEndedBeforeOpening = !state.Simulation.Running;
+        Click(open.PreklicGumb);
+    });
+    window.Nastavitve1->trigger();
+    EXPECT_TRUE(runEndedBeforeOpening);
+    EXPECT_FALSE(state.Simulation.Running);
+    EXPECT_FALSE(window.StopGumb->isEnabled());
+    EXPECT_EQ(window.StopGumb->text(), QStringLiteral("Ustavi"));
+    EXPECT_EQ(state.Simulation.CurrentBuffer, 0);
+    // The start configuration around the centre (350, 200) of the 700 x 400 surface.
+    EXPECT_TRUE(IsBlueAt(350, 200));
+    EXPECT_TRUE(IsBlueAt(500, 200));
+    EXPECT_FALSE(IsBlueAt(250, 150));
+}
+
+TEST_F(SettingsCommandTest, AddThenOkWithAnEmptyColumnReportsTheEmptyCellAndDoesNotRedraw) {
+    ShowRunPicture();
+    const std::vector<Pixel> before(state.Display.Bits(), state.Display.Bits() + 700 * 400);
+    WhenModal<SettingsDialog>([&](SettingsDialog& open) {
+        Click(open.DodajGumb);
+        Click(open.OKGUMB);
+    });
+    QString shown;
+    WhenModal<QMessageBox>([&](QMessageBox& box) {
+        shown = box.text();
+        Click(qobject_cast<QPushButton*>(box.button(QMessageBox::Ok)));
+    });
+    window.Nastavitve1->trigger();
+    EXPECT_EQ(shown, QStringLiteral("'' is not a valid floating point value."));
+    EXPECT_EQ(state.Simulation.BodyCount, 3);
+    EXPECT_EQ(state.Simulation.CurrentBuffer, 1);
+    EXPECT_EQ(std::vector<Pixel>(state.Display.Bits(), state.Display.Bits() + 700 * 400), before);
+
+    WhenModal<SettingsDialog>([&](SettingsDialog& open) {
+        EXPECT_EQ(open.StplPanel->text(), Count(3));
+        EXPECT_EQ(open.TabelaGrid->model()->columnCount(), 3);
+        Click(open.PreklicGumb);
+    });
+    window.Nastavitve1->trigger();
+}
+
+TEST_F(SettingsCommandTest, DeleteThenOkConvertsTheRemainingBodies) {
+    WhenModal<SettingsDialog>([&](SettingsDialog& open) {
+        Type(ClickCell(open, 1, XRow), QStringLiteral("-40"));
+        Type(ClickCell(open, 2, MassRow), QStringLiteral("5"));
+        Click(open.BrisiGumb);
+        Click(open.OKGUMB);
+    });
+    window.Nastavitve1->trigger();
+    EXPECT_EQ(state.Simulation.BodyCount, 1);
+    EXPECT_EQ(state.Simulation.Positions[0][1].x, -40.0);
+    // The removed body keeps its numeric fields.
+    EXPECT_EQ(state.Simulation.Masses[2], 1.0);
+    EXPECT_EQ(state.Simulation.Positions[0][2].x, 150.0);
+    EXPECT_EQ(state.Simulation.CurrentBuffer, 0);
+    EXPECT_TRUE(IsBlueAt(350 - 40, 200));
+    EXPECT_FALSE(IsBlueAt(350, 200));
+    EXPECT_FALSE(IsBlueAt(500, 200));
+}
+
+TEST_F(SettingsCommandTest, DeletingEveryBodyLeavesAnEmptyPicture) {
+    WhenModal<SettingsDialog>([&](SettingsDialog& open) {
+        Click(open.BrisiGumb);
+        Click(open.BrisiGumb);
+        EXPECT_EQ(open.StplPanel->text(), Count(0));
+        EXPECT_EQ(open.TabelaGrid->model()->columnCount(), 0);
+        Click(open.OKGUMB);
+    });
+    window.Nastavitve1->trigger();
+    EXPECT_EQ(state.Simulation.BodyCount, 0);
+    const Pixel* pixels = state.Display.Bits();
+    EXPECT_TRUE(std::all_of(pixels, pixels + 700 * 400, [](Pixel p) { return p == White; }));
+}
+
+} // namespace
+} // namespace nebulor
