@@ -314,7 +314,8 @@ TEST_F(RunControlTest, ArithmeticErrorEndsTheRunAndIsShownOnce) {
     int boxes = 0;
     QString text;
     QMessageBox* seen = nullptr;
-    // Read each box that appears, keep it open for several ticks, then press OK.
+    bool closed = false;
+    // Read each box that appears, keep it open for several ticks (each must do nothing), then press OK.
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -322,13 +323,17 @@ TEST_F(RunControlTest, ArithmeticErrorEndsTheRunAndIsShownOnce) {
             seen = box;
             ++boxes;
             text = box->text();
-            QTimer::singleShot(200, box, [box] { box->button(QMessageBox::Ok)->click(); });
+            QTimer::singleShot(200, box, [box, &closed] {
+                box->button(QMessageBox::Ok)->click();
+                closed = true;
+            });
         }
     });
     watcher.start(5);
     window.Timer1->start();
     Click(window.StartGumb);
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
+    QTest::qWait(200); // ticks go on; none may bring another box
     watcher.stop();
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(text, QStringLiteral("Floating point overflow."));
