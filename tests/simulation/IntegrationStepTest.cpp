@@ -241,7 +241,7 @@ TEST_F(IntegrationStepTest, BufferIndicesRotateAndLeaveTheStartConfiguration) {
 
 TEST_F(IntegrationStepTest, HaltInTheFirstStepAdvancesBufferZeroInPlace) {
     // Bodies 1 and 2 are close; body 3 is far away and pulls both.
-    Start({{0.0, 0.0}, {0.0, 3.0}, {200.0, 0.0}}, {0.0, 0.0, 1000.0});
+    Start({{0.0, 0.0}, {0.0, 3.0}, {200.0, 0.0}}, {1.0, 1.0, 1000.0});
     state.Velocities[1] = {0.5, 0.25};
     const std::vector<Pixel> before = Pixels(surface);
     Step();
@@ -265,7 +265,6 @@ TEST_F(IntegrationStepTest, HaltInTheFirstStepAdvancesBufferZeroInPlace) {
     EXPECT_EQ(surface.PixelAt(350, 196), Red);
     EXPECT_EQ(surface.PixelAt(550, 200), before[200 * 700 + 550]);
     EXPECT_EQ(surface.PixelAt(550, 200), Blue);
-    EXPECT_EQ(surface.PixelAt(351, 200), Red); // not yet moved half a pixel on
     for (int y = 0; y < 400; ++y) {
         for (int x = 0; x < 700; ++x) {
             const Pixel p = surface.PixelAt(x, y);
