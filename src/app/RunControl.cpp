@@ -1,10 +1,63 @@
 #include "app/MainWindow.h"
 
+#include "app/SurfaceView.h"
+#include "display/BodyDrawing.h"
+#include "simulation/IntegrationStep.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+
 namespace nebulor {
 
-void MainWindow::StartGumbClick() {}
-void MainWindow::StopGumbClick() {}
-void MainWindow::Timer1Timer() {}
-void MainWindow::HitrostAnimacijeChange() {}
+namespace {
+
+// Lets a step end the run through the window, which also puts the Stop button into the idle state.
+class WindowRunOwner final : public RunOwner {
+public:
+    explicit WindowRunOwner(MainWindow& window) : window_(window) {}
+    void StopRun() override { window_.StopRun(); }
+
+private:
+    MainWindow& window_;
+};
+
+} // namespace
+
+void MainWindow::StartGumbClick() {
+    StopGumb->setEnabled(true);
+    StopGumb->setText(QStringLiteral("Ustavi"));
+    StopGumb->setToolTip(QStringLiteral("Ustavi prikaz"));
+    state_.Simulation.Running = true;
+    PrepareRun(state_.Simulation);
+    RedrawBodies(state_.Simulation, state_.Display, Slika->width(), Slika->height(), 0);
+    ShowSurface();
+}
+
+void MainWindow::StopGumbClick() {
+    bool& running = state_.Simulation.Running;
+    running = !running;
+    if (running) {
+        StopGumb->setText(QStringLiteral("Ustavi"));
+        StopGumb->setToolTip(QStringLiteral("Ustavi prikaz"));
+    } else {
+        StopGumb->setText(QStringLiteral("Nadaljuj"));
+        StopGumb->setToolTip(QStringLiteral("Nadaljuj s prikazom"));
+    }
+}
+
+void MainWindow::Timer1Timer() {
+    // Whatever the steps drew is shown, also when one of them fails.
+    const auto showSteps = qScopeGuard([this] { ShowSurface(); });
+    WindowRunOwner owner(*this);
+    for (int i = 0; state_.Simulation.Running && i < HitrostAnimacije->value(); ++i) {
+        SimulationStep(state_.Simulation, state_.Display, owner);
+    }
+}
+
+void MainWindow::HitrostAnimacijeChange() {
+    HitrostPanel->setText(QStringLiteral("Hitrost prikaza: ") + QString::number(HitrostAnimacije->value()));
+}
 
 } // namespace nebulor

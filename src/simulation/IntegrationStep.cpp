@@ -1,0 +1,108 @@
+#include "simulation/IntegrationStep.h"
+
+#include "display/BodyDrawing.h"
+#include "simulation/ArithmeticError.h"
+
+#include <cfenv>
+#include <cmath>
+
+namespace nebulor {
+
+namespace {
+
+constexpr int StepFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// Flags left by earlier work must not be blamed on this step; testing first is cheaper than clearing.
+void ClearFaults() {
+    if (std::fetestexcept(StepFaults) != 0) {
+        std::feclearexcept(StepFaults);
+    }
+}
+
+// A fault ends the run before it is reported, so that the timer never meets it again.
+void ReportFaults(RunOwner& owner) {
+    const int raised = std::fetestexcept(StepFaults);
+    if (raised == 0) {
+        return;
+    }
+    std::feclearexcept(StepFaults);
+    owner.StopRun();
+    if ((raised & FE_INVALID) != 0) {
+        throw ArithmeticError(InvalidOperationMessage);
+    }
+    if ((raised & FE_DIVBYZERO) != 0) {
+        throw ArithmeticError(DivisionByZeroMessage);
+    }
+    throw ArithmeticError(OverflowMessage);
+}
+
+// Each stored value is formed in extended precision and rounded to double once, on assignment.
+double Rounded(long double value) {
+    return static_cast<double>(value);
+}
+
+} // namespace
+
+double BodyDistance(const SimulationState& state, int i, int j) {
+    const Vector2& a = state.Positions[state.CurrentBuffer][i];
+    const Vector2& b = state.Positions[state.CurrentBuffer][j];
+    const long double dx = static_cast<long double>(a.x) - b.x;
+    const long double dy = static_cast<long double>(a.y) - b.y;
+    return Rounded(std::sqrt(dx * dx + dy * dy));
+}
+
+void SimulationStep(SimulationState& state, Surface& surface, RunOwner& owner) {
+    ClearFaults();
+    const int last = LastBody(state);
+    state.Accelerations.fill({});
+
+    const auto& current = state.Positions[state.CurrentBuffer];
+    for (int i = 1; i <= last; ++i) {
+        for (int j = i + 1; j <= last; ++j) {
+            const double d = BodyDistance(state, i, j);
+            // A quiet comparison: a distance that is not a number goes to the close approach unflagged.
+            if (std::isgreaterequal(d, CloseApproachDistance)) {
+                const double k = Rounded(ForceConstant / ((static_cast<long double>(d) * d) * d));
+                const double fx = Rounded((static_cast<long double>(current[j].x) - current[i].x) * k);
+                const double fy = Rounded((static_cast<long double>(current[j].y) - current[i].y) * k);
+                Vector2& ai = state.Accelerations[i];
+                Vector2& aj = state.Accelerations[j];
+                ai.x = Rounded(ai.x + static_cast<long double>(fx) * state.Masses[j]);
+                ai.y = Rounded(ai.y + static_cast<long double>(fy) * state.Masses[j]);
+                aj.x = Rounded(aj.x - static_cast<long double>(fx) * state.Masses[i]);
+                aj.y = Rounded(aj.y - static_cast<long double>(fy) * state.Masses[i]);
+            } else {
+                owner.StopRun();
+                surface.SetStyle(HighlightStyle);
+                DrawBody(state, surface, state.CurrentBuffer, i);
+                DrawBody(state, surface, state.CurrentBuffer, j);
+                // The update below then writes in place, and its erase and draw cancel: the picture
+                // stays as it was at the start of the step.
+                state.NextBuffer = state.CurrentBuffer;
+                surface.SetStyle(NormalStyle);
+            }
+        }
+    }
+    // Nothing has moved yet, so a fault here leaves the bodies shown where the state has them.
+    ReportFaults(owner);
+
+    const int from = state.CurrentBuffer;
+    const int to = state.NextBuffer;
+    for (int b = 1; b <= last; ++b) {
+        Vector2& v = state.Velocities[b];
+        const Vector2& a = state.Accelerations[b];
+        v.x = Rounded(static_cast<long double>(v.x) + a.x);
+        v.y = Rounded(static_cast<long double>(v.y) + a.y);
+        const Vector2 p = state.Positions[from][b];
+        state.Positions[to][b] = {Rounded(static_cast<long double>(p.x) + v.x),
+                                  Rounded(static_cast<long double>(p.y) + v.y)};
+        DrawBody(state, surface, from, b);
+        DrawBody(state, surface, to, b);
+    }
+    state.CurrentBuffer = state.NextBuffer;
+    state.NextBuffer = 3 - state.CurrentBuffer;
+    // The step is complete and the picture matches the new current buffer, whatever it holds.
+    ReportFaults(owner);
+}
+
+} // namespace nebulor

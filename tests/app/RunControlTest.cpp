@@ -1,0 +1,349 @@
+#include "app/MainWindow.h"
+#include "app/SurfaceView.h"
+#include "display/BodyDrawing.h"
+#include "simulation/IntegrationStep.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace nebulor {
+namespace {
+
+struct Body {
+    Vector2 position;
+    Vector2 startVelocity; // lengths per 32 steps
+    double mass;
+    int radius;
+};
+
+// Collects the areas that Slika repaints.
+class PaintRecorder : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+    QRegion painted;
+};
+
+class RunControlTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window.Timer1->stop(); // ticks are given by hand, one at a time
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    SimulationState& Sim() { return app.Simulation; }
+
+    // Puts the bodies into the start configuration and shows it, as loading a scene does.
+    void UseBodies(std::initializer_list<Body> bodies) {
+        Sim().BodyCount = static_cast<int32_t>(bodies.size());
+        int b = 1;
+        for (const Body& body : bodies) {
+            Sim().Positions[0][b] = body.position;
+            Sim().StartVelocities[b] = body.startVelocity;
+            Sim().Masses[b] = body.mass;
+            Sim().Radii[b++] = body.radius;
+        }
+        Sim().CurrentBuffer = 0;
+        RedrawBodies(Sim(), app.Display, window.Slika->width(), window.Slika->height(), 0);
+    }
+
+    std::vector<Pixel> Picture() const {
+        const Surface& s = app.Display;
+        return {s.Bits(), s.Bits() + static_cast<size_t>(s.Width()) * s.Height()};
+    }
+
+    // What a fresh redraw of the current buffer shows.
+    std::vector<Pixel> FreshPicture() const {
+        SimulationState copy = app.Simulation;
+        Surface fresh;
+        RedrawBodies(copy, fresh, app.Display.Width(), app.Display.Height(), copy.CurrentBuffer);
+        return {fresh.Bits(), fresh.Bits() + static_cast<size_t>(fresh.Width()) * fresh.Height()};
+    }
+
+    bool WhiteOnceErased() {
+        for (int b = 1; b <= LastBody(Sim()); ++b) {
+            DrawBody(Sim(), app.Display, Sim().CurrentBuffer, b);
+        }
+        const auto pixels = Picture();
+        return std::all_of(pixels.begin(), pixels.end(), [](Pixel p) { return p == White; });
+    }
+
+    Pixel At(double x, double y) const {
+        return app.Display.PixelAt(static_cast<int>(Sim().CenterX + x), static_cast<int>(Sim().CenterY - y));
+    }
+    const SimulationState& Sim() const { return app.Simulation; }
+
+    void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    void ExpectStopButton(bool enabled, const char* caption, const char* hint) {
+        EXPECT_EQ(window.StopGumb->isEnabled(), enabled);
+        EXPECT_EQ(window.StopGumb->text(), QString::fromUtf8(caption));
+        EXPECT_EQ(window.StopGumb->toolTip(), QString::fromUtf8(hint));
+    }
+
+    AppState app;
+    MainWindow window{app};
+};
+
+// A body of no mass crossing the surface at one length per step, so the step count is its position.
+const Body Walker{{-100.0, 0.0}, {32.0, 0.0}, 0.0, 4};
+
+TEST_F(RunControlTest, IdleUntilStartThenOneTickPerformsAsManyStepsAsTheSpeedBarShows) {
+    ExpectStopButton(false, "Ustavi", "Ustavi prikaz");
+    EXPECT_EQ(window.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 5"));
+    UseBodies({Walker});
+    const auto idle = Picture();
+    window.Timer1Timer();
+    EXPECT_EQ(Picture(), idle);
+    EXPECT_EQ(Sim().CurrentBuffer, 0);
+
+    Click(window.StartGumb);
+    EXPECT_TRUE(Sim().Running);
+    ExpectStopButton(true, "Ustavi", "Ustavi prikaz");
+    EXPECT_EQ(Sim().CurrentBuffer, 0);
+    EXPECT_EQ(Sim().NextBuffer, 1);
+    EXPECT_EQ(Sim().Velocities[1].x, 1.0);
+    EXPECT_EQ(Picture(), FreshPicture());
+
+    double x = -100.0;
+    for (const int speed : {5, 1, 100, 37}) {
+        SCOPED_TRACE(speed);
+        window.HitrostAnimacije->setValue(speed);
+        window.Timer1Timer();
+        x += speed;
+        EXPECT_EQ(Sim().Positions[Sim().CurrentBuffer][1].x, x);
+        EXPECT_EQ(Picture(), FreshPicture());
+    }
+}
+
+TEST_F(RunControlTest, PauseAndContinueWithoutAJump) {
+    UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 2}});
+    Click(window.StartGumb);
+    // The same run without a pause, for comparison.
+    SimulationState uninterrupted = Sim();
+    Surface scratch;
+    struct : RunOwner {
+        void StopRun() override {}
+    } noHalt;
+    for (int step = 0; step < 10; ++step) {
+        SimulationStep(uninterrupted, scratch, noHalt);
+    }
+
+    window.Timer1Timer();
+    const int buffer = Sim().CurrentBuffer;
+    const auto picture = Picture();
+    Click(window.StopGumb);
+    EXPECT_FALSE(Sim().Running);
+    ExpectStopButton(true, "Nadaljuj", "Nadaljuj s prikazom");
+    window.Timer1Timer();
+    window.Timer1Timer();
+    EXPECT_EQ(Picture(), picture);
+    EXPECT_EQ(Sim().CurrentBuffer, buffer);
+
+    Click(window.StopGumb);
+    EXPECT_TRUE(Sim().Running);
+    ExpectStopButton(true, "Ustavi", "Ustavi prikaz");
+    EXPECT_EQ(Picture(), picture);
+    window.Timer1Timer();
+    // Ten steps in all, as if there had been no pause.
+    EXPECT_EQ(Sim().CurrentBuffer, uninterrupted.CurrentBuffer);
+    for (const int b : {1, 2}) {
+        EXPECT_EQ(Sim().Positions[Sim().CurrentBuffer][b].x,
+                  uninterrupted.Positions[uninterrupted.CurrentBuffer][b].x);
+        EXPECT_EQ(Sim().Positions[Sim().CurrentBuffer][b].y,
+                  uninterrupted.Positions[uninterrupted.CurrentBuffer][b].y);
+    }
+    EXPECT_EQ(Picture(), FreshPicture());
+}
+
+TEST_F(RunControlTest, StartWhilePausedOrRunningBeginsAgainFromTheStartConfiguration) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 2}});
+        Click(window.StartGumb);
+        window.Timer1Timer();
+        window.Timer1Timer();
+        EXPECT_NE(Sim().Velocities[2].x, 0.0);
+        if (paused) {
+            Click(window.StopGumb);
+        }
+        Click(window.StartGumb);
+        EXPECT_TRUE(Sim().Running);
+        ExpectStopButton(true, "Ustavi", "Ustavi prikaz");
+        EXPECT_EQ(Sim().CurrentBuffer, 0);
+        EXPECT_EQ(Sim().NextBuffer, 1);
+        EXPECT_EQ(Sim().Velocities[2].x, 0.0);
+        EXPECT_EQ(Sim().Velocities[2].y, 15.0 / 32.0);
+        EXPECT_EQ(Sim().Positions[0][2].x, 150.0);
+        EXPECT_EQ(Picture(), FreshPicture());
+        EXPECT_EQ(At(150, 0), Blue);
+    }
+}
+
+TEST_F(RunControlTest, TickEndsWithTheStepThatHalts) {
+    // Body 1 closes in on body 2 by 3 per step: 10, 7, then 4 apart, so the third step halts.
+    UseBodies({{{-5.0, 0.0}, {96.0, 0.0}, 0.0, 3}, {{5.0, 0.0}, {0.0, 0.0}, 0.0, 3}});
+    window.HitrostAnimacije->setValue(100);
+    Click(window.StartGumb);
+    window.Timer1Timer();
+    EXPECT_FALSE(Sim().Running);
+    ExpectStopButton(false, "Ustavi", "Ustavi prikaz");
+    EXPECT_EQ(Sim().CurrentBuffer, 2);
+    EXPECT_EQ(Sim().Positions[2][1].x, 4.0); // three steps, the last one in place
+    // The picture froze at x = 1 and x = 5 with the pair in red.
+    for (const double x : {-1.0, 1.0, 3.0, 5.0, 7.0}) {
+        EXPECT_EQ(At(x, 0), Red) << x;
+    }
+    const auto frozen = Picture();
+    window.Timer1Timer();
+    EXPECT_EQ(Picture(), frozen);
+    EXPECT_EQ(Sim().Positions[2][1].x, 4.0);
+}
+
+TEST_F(RunControlTest, SpeedLabelFollowsTheBar) {
+    QScrollBar* bar = window.HitrostAnimacije;
+    bar->setFocus();
+    const struct {
+        Qt::Key key;
+        int value; // 0: one step either way
+    } keys[] = {{Qt::Key_End, 100},     {Qt::Key_PageUp, 90}, {Qt::Key_Home, 1},
+                {Qt::Key_PageDown, 11}, {Qt::Key_Left, 0},    {Qt::Key_Right, 0}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        const int before = bar->value();
+        QTest::keyClick(bar, k.key);
+        if (k.value != 0) {
+            EXPECT_EQ(bar->value(), k.value);
+        } else {
+            EXPECT_EQ(std::abs(bar->value() - before), 1);
+        }
+        EXPECT_EQ(window.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: %1").arg(bar->value()));
+    }
+    bar->setValue(100);
+    EXPECT_EQ(window.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 100"));
+    bar->setValue(11);
+
+    // While the thumb is dragged, before it is let go.
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QRect thumb =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+    QTest::mouseMove(bar, thumb.center() + QPoint(120, 0));
+    EXPECT_TRUE(bar->isSliderDown());
+    EXPECT_GT(bar->value(), 11);
+    EXPECT_EQ(window.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: %1").arg(bar->value()));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb.center() + QPoint(120, 0));
+}
+
+TEST_F(RunControlTest, ResizeWhileRunningOrPausedLeavesNoTrails) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        window.resize(708, 446);
+        UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 20}});
+        window.HitrostAnimacije->setValue(50);
+        Click(window.StartGumb);
+        window.Timer1Timer();
+        if (paused) {
+            Click(window.StopGumb);
+        }
+        window.resize(1000, 700);
+        QApplication::processEvents();
+        ASSERT_GT(window.Slika->width(), 900);
+        EXPECT_EQ(Sim().CenterX, window.Slika->width() / 2);
+        EXPECT_EQ(Picture(), FreshPicture());
+        if (paused) {
+            Click(window.StopGumb);
+        }
+        for (int tick = 0; tick < 20; ++tick) {
+            window.Timer1Timer();
+        }
+        EXPECT_TRUE(Sim().Running);
+        EXPECT_TRUE(WhiteOnceErased());
+    }
+}
+
+TEST_F(RunControlTest, TickRepaintsOnlyWhatMoved) {
+    UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 2}});
+    Click(window.StartGumb);
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    window.Slika->installEventFilter(&recorder);
+    window.Timer1Timer();
+    QApplication::processEvents();
+    window.Slika->removeEventFilter(&recorder);
+    const QRect painted = recorder.painted.boundingRect();
+    ASSERT_FALSE(painted.isEmpty());
+    // Body 1 (radius 7) barely moves; body 2 (radius 2) moves about 2.3 upwards from (150, 0).
+    const QRect moved(QPoint(int(Sim().CenterX) - 7, int(Sim().CenterY) - 7),
+                      QPoint(int(Sim().CenterX) + 152, int(Sim().CenterY) + 7));
+    EXPECT_TRUE(moved.contains(painted))
+        << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height();
+}
+
+TEST_F(RunControlTest, ArithmeticErrorEndsTheRunAndIsShownOnce) {
+    // Centres 2e308 apart: the distance leaves the double range in the first step.
+    UseBodies({{{-1e308, 0.0}, {0.0, 0.0}, 1.0, 3}, {{1e308, 0.0}, {0.0, 0.0}, 1.0, 3}, Walker});
+    int boxes = 0;
+    QString text;
+    QMessageBox* seen = nullptr;
+    bool closed = false;
+    // Read each box that appears, keep it open for several ticks (each must do nothing), then press OK.
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box != seen) {
+            seen = box;
+            ++boxes;
+            text = box->text();
+            QTimer::singleShot(200, box, [box, &closed] {
+                box->button(QMessageBox::Ok)->click();
+                closed = true;
+            });
+        }
+    });
+    watcher.start(5);
+    window.Timer1->start();
+    Click(window.StartGumb);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
+    QTest::qWait(200); // ticks go on; none may bring another box
+    watcher.stop();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(text, QStringLiteral("Floating point overflow."));
+    EXPECT_FALSE(Sim().Running);
+    ExpectStopButton(false, "Ustavi", "Ustavi prikaz");
+    // Nothing moved: the walker is where Start drew it.
+    EXPECT_EQ(Sim().CurrentBuffer, 0);
+    EXPECT_EQ(Picture(), FreshPicture());
+    EXPECT_EQ(At(-100, 0), Blue);
+}
+
+} // namespace
+} // namespace nebulor
