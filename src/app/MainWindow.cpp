@@ -3,6 +3,7 @@
 #include "app/BevelPanel.h"
 #include "app/ErrorReporting.h"
 #include "app/HelpWindow.h"
+#include "app/SpeedBar.h"
 #include "app/SurfaceView.h"
 #include "display/BodyDrawing.h"
 #include "simulation/CodePage1250.h"
@@ -87,7 +88,7 @@ void MainWindow::CreateToolPanel() {
     HitrostPanel = new QLabel(QStringLiteral("Hitrost prikaza: 5"), Panel2);
     HitrostPanel->setGeometry(193, 2, 135, 29);
     HitrostPanel->setAlignment(Qt::AlignCenter);
-    HitrostAnimacije = new QScrollBar(Qt::Horizontal, Panel2);
+    HitrostAnimacije = new SpeedBar(Panel2);
     HitrostAnimacije->setGeometry(336, 6, 281, 17);
     HitrostAnimacije->setRange(1, 100);
     HitrostAnimacije->setSingleStep(1);

@@ -8,7 +8,8 @@ namespace nebulor {
 namespace {
 
 uint64_t IntegerSquareRoot(uint64_t value) {
-    auto root = static_cast<uint64_t>(std::sqrt(static_cast<long double>(value)));
+    // A double estimate is off by at most a little for 64-bit values; the loops make it exact.
+    auto root = static_cast<uint64_t>(std::sqrt(static_cast<double>(value)));
     while (static_cast<unsigned __int128>(root) * root > value) {
         --root;
     }
@@ -59,6 +60,19 @@ void Surface::Paint(int64_t left, int64_t right, int y, Pixel source) {
     }
 }
 
+int64_t Surface::CachedHalfSpan(int64_t row, int64_t r) {
+    if (r > CachedRadiusLimit) {
+        return HalfSpan(row, r);
+    }
+    if (r != spanCacheRadius_) {
+        for (int64_t i = -1; i <= 2 * r; ++i) {
+            spanCache_[i + 1] = HalfSpan(i, r);
+        }
+        spanCacheRadius_ = r;
+    }
+    return spanCache_[row + 1];
+}
+
 void Surface::DrawDisc(int64_t x, int64_t y, int64_t r) {
     if (r <= 0 || width_ == 0) {
         return;
@@ -69,10 +83,10 @@ void Surface::DrawDisc(int64_t x, int64_t y, int64_t r) {
     if (firstRow >= endRow || x + r <= 0 || x - r >= width_) {
         return;
     }
-    int64_t above = HalfSpan(firstRow - 1, r);
-    int64_t here = HalfSpan(firstRow, r);
+    int64_t above = CachedHalfSpan(firstRow - 1, r);
+    int64_t here = CachedHalfSpan(firstRow, r);
     for (int64_t row = firstRow; row < endRow; ++row) {
-        const int64_t below = HalfSpan(row + 1, r);
+        const int64_t below = CachedHalfSpan(row + 1, r);
         // Interior pixels have all four neighbours inside the disc.
         const int64_t inner = std::max<int64_t>(0, std::min({here - 1, above, below}));
         const int py = static_cast<int>(top + row);

@@ -65,6 +65,13 @@ public:
 private:
     void Paint(int64_t left, int64_t right, int y, Pixel source);
     void MarkChanged(const PixelRect& rect);
+    int64_t CachedHalfSpan(int64_t row, int64_t r);
+
+    // Row widths of the last radius drawn: a body is erased and drawn with the same radius, so most
+    // figures find theirs here. Row -1 and row 2r are stored as 0.
+    static constexpr int64_t CachedRadiusLimit = 1024;
+    std::vector<int64_t> spanCache_ = std::vector<int64_t>(2 * CachedRadiusLimit + 2);
+    int64_t spanCacheRadius_ = 0;
 
     int width_ = 0;
     int height_ = 0;

@@ -223,20 +223,17 @@ TEST_F(RunControlTest, TickEndsWithTheStepThatHalts) {
 TEST_F(RunControlTest, SpeedLabelFollowsTheBar) {
     QScrollBar* bar = window.HitrostAnimacije;
     bar->setFocus();
+    // Left and Up lower the speed, Right and Down raise it, as on a classic horizontal scroll bar.
     const struct {
         Qt::Key key;
-        int value; // 0: one step either way
-    } keys[] = {{Qt::Key_End, 100},     {Qt::Key_PageUp, 90}, {Qt::Key_Home, 1},
-                {Qt::Key_PageDown, 11}, {Qt::Key_Left, 0},    {Qt::Key_Right, 0}};
+        int value;
+    } keys[] = {{Qt::Key_End, 100}, {Qt::Key_Right, 100},   {Qt::Key_PageUp, 90}, {Qt::Key_Left, 89},
+                {Qt::Key_Up, 88},   {Qt::Key_Home, 1},      {Qt::Key_Left, 1},    {Qt::Key_Right, 2},
+                {Qt::Key_Down, 3},  {Qt::Key_PageDown, 13}, {Qt::Key_PageUp, 3},  {Qt::Key_PageUp, 1}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.key);
-        const int before = bar->value();
         QTest::keyClick(bar, k.key);
-        if (k.value != 0) {
-            EXPECT_EQ(bar->value(), k.value);
-        } else {
-            EXPECT_EQ(std::abs(bar->value() - before), 1);
-        }
+        EXPECT_EQ(bar->value(), k.value);
         EXPECT_EQ(window.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: %1").arg(bar->value()));
     }
     bar->setValue(100);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QScrollBar>
+
+namespace nebulor {
+
+// The horizontal speed bar. Qt's scroll bars invert their keyboard controls, which turns the Left
+// and Right arrows around on a horizontal bar; here Left and Up lower the value, Right and Down raise
+// it, Page Up and Page Down move it by a large step, Home and End go to the ends.
+class SpeedBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit SpeedBar(QWidget* parent = nullptr) : QScrollBar(Qt::Horizontal, parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace nebulor
