@@ -3,14 +3,31 @@
 #include "simulation/ArithmeticError.h"
 #include "simulation/CodePage1250.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace nebulor {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent10 == 4932,
+              "cells are converted in the x87 extended format");
+
+// Powers of ten of a value's first significant digit. From 10^4933 up the value lies beyond the
+// extended range (largest about 1.19E4932); from 10^-4952 down it is below 1E-4951, less than half the
+// smallest extended subnormal (about 3.65E-4951), and rounds to zero.
+constexpr int64_t LowestPowerBeyondRange = 4933;
+constexpr int64_t HighestPowerRoundingToZero = -4952;
+// Exponents are saturated here: a cell cannot hold anywhere near this many digits, so a saturated
+// exponent still lies far beyond both limits above.
+constexpr int64_t ExponentLimit = 1'000'000'000'000'000;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexDigitValue(char c) {
     if (IsDigit(c)) {
@@ -25,14 +42,47 @@ int HexDigitValue(char c) {
     return -1;
 }
 
-// Exponents beyond this give zero or infinity anyway; clamping keeps the arithmetic in range.
-constexpr int64_t ExponentLimit = 1'000'000'000;
+// The extended value nearest to (mantissa digits) * 10^scale, or empty beyond the extended range.
+std::optional<long double> NearestExtended(bool negative, std::string_view digits, int64_t scale) {
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos) {
+        return negative ? -0.0L : 0.0L;
+    }
+    const size_t last = digits.find_last_not_of('0');
+    const std::string_view significant = digits.substr(first, last - first + 1);
+    scale += static_cast<int64_t>(digits.size() - 1 - last);
+    const int64_t firstDigitPower = scale + static_cast<int64_t>(significant.size()) - 1;
+    if (firstDigitPower >= LowestPowerBeyondRange) {
+        return std::nullopt;
+    }
+    if (firstDigitPower <= HighestPowerRoundingToZero) {
+        return negative ? -0.0L : 0.0L;
+    }
+    // strtold rounds correctly to the nearest extended value in linear time. It is given only digits
+    // and an exponent, so the C library's locale and its decimal point never matter.
+    std::string plain = negative ? "-" : "";
+    plain.append(significant);
+    plain += 'e';
+    plain += std::to_string(scale);
+    const long double value = std::strtold(plain.c_str(), nullptr);
+    if (std::isinf(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 } // namespace
 
 std::optional<long double> ParseReal(std::string_view text, char decimalSeparator) {
     size_t at = 0;
     const auto more = [&] { return at < text.size(); };
+    const auto digitRun = [&] {
+        const size_t start = at;
+        while (more() && IsDigit(text[at])) {
+            ++at;
+        }
+        return text.substr(start, at - start);
+    };
     while (more() && text[at] == ' ') {
         ++at;
     }
@@ -41,22 +91,15 @@ std::optional<long double> ParseReal(std::string_view text, char decimalSeparato
         negative = text[at] == '-';
         ++at;
     }
-    std::string digits;
-    size_t mantissaLength = 0;
-    int64_t fractionDigits = 0;
-    while (more() && IsDigit(text[at])) {
-        digits += text[at++];
-        ++mantissaLength;
-    }
+    const std::string_view integerDigits = digitRun();
+    bool hasSeparator = false;
+    std::string_view fractionDigits;
     if (more() && text[at] == decimalSeparator) {
         ++at;
-        ++mantissaLength;
-        while (more() && IsDigit(text[at])) {
-            digits += text[at++];
-            ++fractionDigits;
-        }
+        hasSeparator = true;
+        fractionDigits = digitRun();
     }
-    if (mantissaLength == 0) {
+    if (integerDigits.empty() && !hasSeparator) {
         return std::nullopt;
     }
     int64_t exponent = 0;
@@ -67,8 +110,9 @@ std::optional<long double> ParseReal(std::string_view text, char decimalSeparato
             negativeExponent = text[at] == '-';
             ++at;
         }
-        while (more() && IsDigit(text[at])) {
-            exponent = std::min(exponent * 10 + (text[at++] - '0'), ExponentLimit);
+        // A marker without digits means exponent 0.
+        for (const char digit : digitRun()) {
+            exponent = std::min(exponent * 10 + (digit - '0'), ExponentLimit);
         }
         if (negativeExponent) {
             exponent = -exponent;
@@ -80,20 +124,11 @@ std::optional<long double> ParseReal(std::string_view text, char decimalSeparato
     if (more()) {
         return std::nullopt;
     }
-    if (digits.empty()) {
-        digits = "0"; // the separator alone reads as 0
-    }
-    // strtold rounds correctly to the nearest extended value; it sees only digits and an exponent,
-    // so the C locale's own decimal point never matters.
-    std::string plain = negative ? "-" : "";
-    plain += digits;
-    plain += 'e';
-    plain += std::to_string(exponent - fractionDigits);
-    const long double value = std::strtold(plain.c_str(), nullptr);
-    if (std::isinf(value)) {
-        return std::nullopt;
-    }
-    return value;
+    std::string digits;
+    digits.reserve(integerDigits.size() + fractionDigits.size());
+    digits.append(integerDigits);
+    digits.append(fractionDigits);
+    return NearestExtended(negative, digits, exponent - static_cast<int64_t>(fractionDigits.size()));
 }
 
 std::optional<int32_t> ParseInteger(std::string_view text) {
@@ -120,11 +155,12 @@ std::optional<int32_t> ParseInteger(std::string_view text) {
             if (digit < 0) {
                 return std::nullopt;
             }
-            value = value * 16 + digit;
+            value = value * 16 + static_cast<uint64_t>(digit);
             if (value > 0xFFFFFFFFu) {
                 return std::nullopt;
             }
         }
+        // Two's complement: "$FFFFFFFF" is -1.
         return static_cast<int32_t>(static_cast<uint32_t>(value));
     }
     bool negative = false;
@@ -135,20 +171,18 @@ std::optional<int32_t> ParseInteger(std::string_view text) {
     if (rest.empty()) {
         return std::nullopt;
     }
-    int64_t value = 0;
+    int64_t magnitude = 0;
     for (const char c : rest) {
         if (!IsDigit(c)) {
             return std::nullopt;
         }
-        value = value * 10 + (c - '0');
-        if (value > 2147483648LL) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > 2147483648LL) {
             return std::nullopt;
         }
     }
-    if (negative) {
-        value = -value;
-    }
-    if (value > 2147483647LL) {
+    const int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<int32_t>::max()) {
         return std::nullopt;
     }
     return static_cast<int32_t>(value);
@@ -159,6 +193,8 @@ double TextToDouble(const std::string& text, char decimalSeparator) {
     if (!value) {
         throw ConversionError("'" + Cp1250ToUtf8(text) + "' is not a valid floating point value");
     }
+    // The one rounding to double. It overflows exactly when the rounded value would exceed the largest
+    // double; tiny values become subnormal or zero without an error.
     const double stored = static_cast<double>(*value);
     if (std::isinf(stored)) {
         throw ArithmeticError(OverflowMessage);

@@ -1,0 +1,309 @@
+#include "simulation/NumberConversion.h"
+
+#include "simulation/ArithmeticError.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace nebulor {
+namespace {
+
+enum class Outcome { Value, NotValid, Overflow };
+
+struct RealCase {
+    std::string text; // written with "." as separator; run again with "." and "," swapped
+    Outcome outcome;
+    double value = 0.0;
+};
+
+constexpr double Largest = std::numeric_limits<double>::max();
+constexpr double Smallest = std::numeric_limits<double>::denorm_min(); // 2^-1074
+
+// 1 + 2^-53 exactly: the midpoint between 1 and the next double, 1 + 2^-52.
+const std::string DoubleMidpointAboveOne = "1.00000000000000011102230246251565404236316680908203125";
+
+std::string SwapSeparators(std::string text) {
+    for (char& c : text) {
+        c = c == '.' ? ',' : c == ',' ? '.' : c;
+    }
+    return text;
+}
+
+// Compares bits, so that -0 and 0 differ.
+void ExpectSameDouble(double actual, double expected) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(actual), std::bit_cast<uint64_t>(expected))
+        << "actual " << actual << ", expected " << expected;
+}
+
+void ExpectRealOutcome(const std::string& text, char separator, Outcome outcome, double value) {
+    SCOPED_TRACE("text '" + text + "', separator '" + separator + "'");
+    switch (outcome) {
+    case Outcome::Value:
+        ExpectSameDouble(TextToDouble(text, separator), value);
+        break;
+    case Outcome::NotValid:
+        try {
+            TextToDouble(text, separator);
+            ADD_FAILURE() << "converted";
+        } catch (const ConversionError& error) {
+            EXPECT_EQ(std::string(error.what()), "'" + text + "' is not a valid floating point value");
+        }
+        break;
+    case Outcome::Overflow:
+        try {
+            TextToDouble(text, separator);
+            ADD_FAILURE() << "converted";
+        } catch (const ArithmeticError& error) {
+            EXPECT_EQ(std::string(error.what()), "Floating point overflow");
+        }
+        break;
+    }
+}
+
+TEST(NumberConversionTest, RealTextsUnderEitherSeparator) {
+    const RealCase cases[] = {
+        {" 12.5 ", Outcome::Value, 12.5},
+        {".", Outcome::Value, 0.0},
+        {"+.5", Outcome::Value, 0.5},
+        {"1e3", Outcome::Value, 1000.0},
+        {"1E", Outcome::Value, 1.0},
+        {"1.5", Outcome::Value, 1.5},
+        {"-", Outcome::NotValid},
+        {"", Outcome::NotValid},
+        {"E5", Outcome::NotValid},
+        {"1 000", Outcome::NotValid},
+        {"--1", Outcome::NotValid},
+        {"12,5", Outcome::NotValid},
+        {"1,5", Outcome::NotValid},
+        {"1E500", Outcome::Overflow},
+        {"1E5000", Outcome::NotValid},
+        {"1E-400", Outcome::Value, 0.0},
+        // More of the grammar.
+        {"5.", Outcome::Value, 5.0},
+        {"-.25e+2", Outcome::Value, -25.0},
+        {"  -7.5e-1  ", Outcome::Value, -0.75},
+        {"0012.50E-1", Outcome::Value, 1.25},
+        {"1e+", Outcome::Value, 1.0},
+        {"1E-", Outcome::Value, 1.0},
+        {".e7", Outcome::Value, 0.0},
+        {"-0", Outcome::Value, -0.0},
+        {"-1E-400", Outcome::Value, -0.0},
+        {"+", Outcome::NotValid},
+        {"   ", Outcome::NotValid},
+        {"\t1", Outcome::NotValid},
+        {"1\t", Outcome::NotValid},
+        {"1.2.3", Outcome::NotValid},
+        {"1e5e", Outcome::NotValid},
+        {"1E+-5", Outcome::NotValid},
+        {"+-1", Outcome::NotValid},
+        {"- 1", Outcome::NotValid},
+        {"1 e5", Outcome::NotValid},
+        {"1e 5", Outcome::NotValid},
+        {"1,000.5", Outcome::NotValid},
+        {"0x10", Outcome::NotValid},
+        {"inf", Outcome::NotValid},
+        {"nan", Outcome::NotValid},
+        // Exponents far beyond any range: the value decides, not the size of the exponent.
+        {"1E99999999999999999999", Outcome::NotValid},
+        {"-1E99999999999999999999", Outcome::NotValid},
+        {"1E-99999999999999999999", Outcome::Value, 0.0},
+        {"0E99999999999999999999", Outcome::Value, 0.0},
+        {"-0.000E99999999999999999999", Outcome::Value, -0.0},
+        {"0.00001E99999999999999999999", Outcome::NotValid},
+        // The largest double is (2^53 - 1) * 2^971 = 1.7976931348623157081...E308; a value rounds up
+        // beyond it from the midpoint 1.7976931348623158079...E308 on.
+        {"1.7976931348623158E308", Outcome::Value, Largest},
+        {"1.7976931348623159E308", Outcome::Overflow},
+        {"-1.7976931348623159E308", Outcome::Overflow},
+        // The extended range ends at about 1.19E4932.
+        {"1.1E4932", Outcome::Overflow},
+        {"1.2E4932", Outcome::NotValid},
+        {"-1.2E4932", Outcome::NotValid},
+        // Half the smallest subnormal double is 2.4703282292062327208...E-324.
+        {"4.9406564584124654E-324", Outcome::Value, Smallest},
+        {"2.4703282292062328E-324", Outcome::Value, Smallest},
+        {"2.4703282292062327E-324", Outcome::Value, 0.0},
+        {"-2.2250738585072014E-308", Outcome::Value, -std::numeric_limits<double>::min()},
+        // Rounded twice: 1 + 2^-53 + 10^-63 lies within half an extended unit (2^-64) of the double
+        // midpoint 1 + 2^-53, so it becomes that midpoint and then 1, its even neighbour.
+        {DoubleMidpointAboveOne + "0000000001", Outcome::Value, 1.0},
+        {DoubleMidpointAboveOne, Outcome::Value, 1.0},
+        // 1 + 2^-53 + 10^-19 is nearest to the extended 1 + 2^-53 + 2^-63, above the midpoint.
+        {"1.000000000000000111122302462515654042363166809082031250", Outcome::Value, 1.0 + 0x1p-52},
+    };
+    for (const RealCase& c : cases) {
+        ExpectRealOutcome(c.text, '.', c.outcome, c.value);
+        ExpectRealOutcome(SwapSeparators(c.text), ',', c.outcome, c.value);
+    }
+}
+
+TEST(NumberConversionTest, RealValueIsTheNearestExtended) {
+    // The compiler rounds long double literals to the nearest extended value.
+    const struct {
+        const char* text;
+        long double value;
+    } cases[] = {
+        {"0.1", 0.1L},
+        {"3.14159265358979323846264338327950288", 3.14159265358979323846264338327950288L},
+        {"-2.5e4931", -2.5e4931L},
+        {"1e-4940", 1e-4940L}, // an extended subnormal
+        {"1.1E4932", 1.1e4932L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto value = ParseReal(c.text, '.');
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(*value, c.value);
+    }
+    EXPECT_EQ(ParseReal(DoubleMidpointAboveOne + "0000000001", '.'), 1.0L + 0x1p-53L);
+    EXPECT_FALSE(ParseReal("1.2E4932", '.').has_value());
+}
+
+TEST(NumberConversionTest, RealTextsWithThousandsOfDigits) {
+    const std::string zeros(5000, '0');
+    const struct {
+        std::string text;
+        double value;
+    } cases[] = {
+        {"0." + zeros + "1E5001", 1.0},
+        {"1" + zeros + "E-5000", 1.0},
+        {std::string(4000, '9') + "E-4000", 1.0}, // 1 - 10^-4000 rounds to 1
+        {std::string(100000, ' ') + "-2" + std::string(100000, ' '), -2.0},
+        {"." + std::string(200000, '0') + "25E200000", 0.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        ExpectSameDouble(TextToDouble(c.text, '.'), c.value);
+    }
+    // A thousand-digit number is beyond the extended range.
+    EXPECT_FALSE(ParseReal("1" + zeros, '.').has_value());
+}
+
+TEST(NumberConversionTest, SeparatorThatIsAlsoAnotherPartOfTheGrammar) {
+    // Read from the left: leading spaces and the sign come first, then digits, then the separator.
+    const struct {
+        char separator;
+        const char* text;
+        Outcome outcome;
+        double value = 0.0;
+    } cases[] = {
+        {'e', "1e5", Outcome::Value, 1.5},   {'e', "1e5e2", Outcome::Value, 150.0},
+        {'E', "E5", Outcome::Value, 0.5},    {'+', "+1+5", Outcome::Value, 1.5},
+        {'+', "+", Outcome::NotValid},       {'-', "-1-5", Outcome::Value, -1.5},
+        {'5', "15", Outcome::Value, 15.0},   {'0', "0", Outcome::Value, 0.0},
+        {' ', " 1 5 ", Outcome::Value, 1.5}, {' ', "1 ", Outcome::Value, 1.0},
+        {' ', "  ", Outcome::NotValid},      {' ', "1 2 3", Outcome::NotValid},
+        {'.', "1.5", Outcome::Value, 1.5},
+    };
+    for (const auto& c : cases) {
+        ExpectRealOutcome(c.text, c.separator, c.outcome, c.value);
+    }
+}
+
+TEST(NumberConversionTest, EveryByteAfterADigit) {
+    for (int byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const char c = static_cast<char>(byte);
+        const std::string text = {'1', c};
+        const bool realForm = (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == 'e' || c == 'E';
+        EXPECT_EQ(ParseReal(text, '.').has_value(), realForm);
+        EXPECT_EQ(ParseInteger(text).has_value(), c >= '0' && c <= '9');
+    }
+}
+
+TEST(NumberConversionTest, IntegerTexts) {
+    const struct {
+        std::string text;
+        bool valid;
+        int32_t value = 0;
+    } cases[] = {
+        {" 7", true, 7},
+        {"7", true, 7},
+        {"+7", true, 7},
+        {"-0", true, 0},
+        {"$A", true, 10},
+        {"x1F", true, 31},
+        {"X1f", true, 31},
+        {"0x10", true, 16},
+        {"0X10", true, 16},
+        {"  $ff", true, 255},
+        {"$FFFFFFFF", true, -1},
+        {"X80000000", true, -2147483647 - 1},
+        {"$7FFFFFFF", true, 2147483647},
+        {"$000000000000000000001", true, 1},
+        {"000000000000000000012", true, 12},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"7 ", false},
+        {"", false},
+        {"   ", false},
+        {"2147483648", false},
+        {"-2147483649", false},
+        {"99999999999999999999", false},
+        {"$100000000", false},
+        {"-$1", false},
+        {"+0x1", false},
+        {"7.0", false},
+        {"1e3", false},
+        {"$", false},
+        {"0x", false},
+        {"x", false},
+        {"$G", false},
+        {"00x1", false},
+        {"0b1", false},
+        {"+-1", false},
+        {"- 1", false},
+        {"-", false},
+        {"\t7", false},
+        {"7\t", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("text '" + c.text + "'");
+        if (c.valid) {
+            EXPECT_EQ(TextToInteger(c.text), c.value);
+            continue;
+        }
+        EXPECT_FALSE(ParseInteger(c.text).has_value());
+        try {
+            TextToInteger(c.text);
+            ADD_FAILURE() << "converted";
+        } catch (const ConversionError& error) {
+            EXPECT_EQ(std::string(error.what()), "'" + c.text + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(NumberConversionTest, LongIntegerTexts) {
+    const std::string zeros(1'000'000, '0');
+    EXPECT_EQ(ParseInteger(zeros + "7"), 7);
+    EXPECT_EQ(ParseInteger(std::string(1'000'000, ' ') + "$" + zeros + "F"), 15);
+    EXPECT_FALSE(ParseInteger("1" + zeros).has_value());
+    EXPECT_FALSE(ParseInteger("$1" + zeros).has_value());
+}
+
+TEST(NumberConversionTest, MessagesShowTheCellInUtf8) {
+    // Code page 1250: 8A is S caron (U+0160), 9E z caron (U+017E).
+    try {
+        TextToDouble("\x8A"
+                     "1",
+                     ',');
+        ADD_FAILURE() << "converted";
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(std::string(error.what()), "'\xC5\xA0"
+                                             "1' is not a valid floating point value");
+    }
+    try {
+        TextToInteger(" \x9E");
+        ADD_FAILURE() << "converted";
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(std::string(error.what()), "' \xC5\xBE' is not a valid integer value");
+    }
+}
+
+} // namespace
+} // namespace nebulor
