@@ -54,6 +54,8 @@ struct CountCase {
     std::string nextLine;         // the line read after the count, when there is a count
 };
 
+// Control bytes before a digit or letter are written in octal (\032 is Ctrl+Z), as a hexadecimal
+// escape would swallow the character after it.
 TEST(SceneReaderTest, CountTokens) {
     const std::string thirtyTwoZeros(32, '0');
     const CountCase cases[] = {
@@ -65,19 +67,13 @@ TEST(SceneReaderTest, CountTokens) {
         {"negative", "-3\r\nA\r\n", -3, "A"},
         {"hexadecimal two's complement", "$FFFFFFFF\r\n", -1, ""},
         {"smallest 32-bit number", "-2147483648\r\n", -2147483647 - 1, ""},
-        {"blank lines and control bytes before the count",
-         "\r\n\t\x01 \n \x1F"
-         "5 x\r\nA\r\n",
-         5, "A"},
+        {"blank lines and control bytes before the count", "\r\n\t\x01 \n \0375 x\r\nA\r\n", 5, "A"},
         {"tab ends the token", "2\tbodies\nA\n", 2, "A"},
         {"32 bytes are the whole token", thirtyTwoZeros.substr(1) + "7\r\nA\r\n", 7, "A"},
         {"a 33rd digit is not taken", thirtyTwoZeros + "7\r\nA\r\n", 0, "A"},
         {"empty file", "", 0, ""},
         {"spaces only", "   \r\n \t \r\n  ", 0, ""},
-        {"Ctrl+Z before the count",
-         "\r\n\x1A"
-         "3\r\nA\r\n",
-         0, ""},
+        {"Ctrl+Z before the count", "\r\n\0323\r\nA\r\n", 0, ""},
         {"decimal point", "3.0\r\nA\r\n", std::nullopt, ""},
         {"word", "three\r\nA\r\n", std::nullopt, ""},
         {"33 nonzero digits", std::string(33, '1') + "\r\n", std::nullopt, ""},
@@ -128,15 +124,9 @@ TEST(SceneReaderTest, LineEndsAndEndOfFile) {
         {"bare LF", "a\nb c \n\nd\n", {"a", "b c ", "", "d"}},
         {"last line without line end", "a\r\nb", {"a", "b"}},
         {"stray CR dropped, line goes on", "a\rb\r\r\nc\r", {"ab", "c"}},
-        {"Ctrl+Z at a line start ends the file",
-         "a\r\n\x1A"
-         "b\r\nc\r\n",
-         {"a"}},
-        {"Ctrl+Z inside a line is text",
-         "a\x1A"
-         "b\r\n",
-         {"a\x1A"
-          "b"}},
+        {"Ctrl+Z at a line start ends the file", "a\r\n\032b\r\nc\r\n", {"a"}},
+        {"Ctrl+Z after a stray CR is text", "a\r\n\r\032b\r\n", {"a", "\032b"}},
+        {"Ctrl+Z inside a line is text", "a\032b\r\n", {"a\032b"}},
         {"Ctrl+Z after the last line end", "a\r\nb\r\n\x1A", {"a", "b"}},
         {"bytes 01..1F and 7F..FF are text", "\x01\t\x1F\x7F\x8A\xFF\r\n", {"\x01\t\x1F\x7F\x8A\xFF"}},
         {"NUL is text", "a\0b\r\n"s, {"a\0b"s}},

@@ -91,9 +91,7 @@ TEST_F(SceneRoundTripTest, LongEmptyAndSpacedCells) {
     BodyTable table;
     table.SetCell(1, NameRow, std::string(300, 'L'));
     table.SetCell(1, XRow, "  12,5  ");
-    table.SetCell(1, VxRow,
-                  "a\x1A"
-                  "b");                            // Ctrl+Z inside a line is text
+    table.SetCell(1, VxRow, "a\032b");             // Ctrl+Z inside a line is text
     table.SetCell(2, MassRow, "\x8A\x9A\xC8\xE8"); // S, s, C, c with caron
     ExpectRoundTrip(table, 2);
     EXPECT_EQ(ReadBytes(directory / "first.nbl").find(std::string(300, 'L') + "\r\n"), 3u);
