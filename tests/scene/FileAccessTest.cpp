@@ -90,6 +90,16 @@ TEST_F(FileAccessTest, ReadsTheWholeFile) {
     EXPECT_EQ(read, bytes);
 }
 
+TEST_F(FileAccessTest, ReadErrorOfTheSystem) {
+    // Reading this process's memory from address 0 fails with EIO, which is errno 5.
+    if (!fs::exists("/proc/self/mem")) {
+        GTEST_SKIP() << "no /proc/self/mem on this system";
+    }
+    InputFile file("/proc/self/mem");
+    SceneReader reader(file);
+    EXPECT_EQ(Failure([&] { reader.ReadCount(); }), std::make_pair(EIO, std::string("I/O error 5")));
+}
+
 TEST_F(FileAccessTest, NewFileGetsTheUsualPermissions) {
     const mode_t previous = umask(027);
     const std::string path = directory / "new.nbl";
