@@ -21,21 +21,24 @@ constexpr std::size_t ReadChunk = 64 * 1024;
 
 std::size_t MemorySource::Read(char* buffer, std::size_t capacity) {
     const std::size_t count = std::min(capacity, bytes_.size());
-    std::memcpy(buffer, bytes_.data(), count);
-    bytes_.remove_prefix(count);
+    if (count > 0) {
+        std::memcpy(buffer, bytes_.data(), count);
+        bytes_.remove_prefix(count);
+    }
     return count;
 }
 
 int SceneReader::Peek() {
-    if (position_ == buffer_.size()) {
+    if (position_ == filled_) {
         if (exhausted_) {
             return EndOfBytes;
         }
-        buffer_.resize(ReadChunk);
-        const std::size_t count = source_.Read(buffer_.data(), buffer_.size());
-        buffer_.resize(count);
+        // Emptied before the read, so that a failed read leaves no stale bytes behind.
         position_ = 0;
-        if (count == 0) {
+        filled_ = 0;
+        buffer_.resize(ReadChunk);
+        filled_ = source_.Read(buffer_.data(), buffer_.size());
+        if (filled_ == 0) {
             exhausted_ = true;
             return EndOfBytes;
         }
@@ -61,7 +64,7 @@ std::string SceneReader::ReadLine() {
     std::string line;
     while (Peek() != EndOfBytes) {
         const char* begin = buffer_.data() + position_;
-        const std::size_t available = buffer_.size() - position_;
+        const std::size_t available = filled_ - position_;
         const void* lineFeed = std::memchr(begin, LineFeed, available);
         const std::size_t length = lineFeed ? static_cast<const char*>(lineFeed) - begin : available;
         std::copy_if(begin, begin + length, std::back_inserter(line),

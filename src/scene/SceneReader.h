@@ -53,6 +53,7 @@ private:
 
     ByteSource& source_;
     std::string buffer_;
+    std::size_t filled_ = 0; // bytes of buffer_ that hold data
     std::size_t position_ = 0;
     bool exhausted_ = false;
 };

@@ -132,6 +132,11 @@ TEST_P(ExampleSceneRun, OpensAndRuns) {
         }
     }
     EXPECT_EQ(halted, GetParam().haltsByDesign) << "after " << stepsRun << " steps";
+    if (halted) {
+        // At the starting speed, 5 steps a tick and 50 ticks a second, the encounter comes after more
+        // than a second of motion.
+        EXPECT_GT(stepsRun, 250);
+    }
     EXPECT_GE(static_cast<double>(onScreen) / (static_cast<double>(stepsRun) * state.BodyCount), 0.95);
 }
 
