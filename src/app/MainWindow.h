@@ -86,10 +86,16 @@ private:
     void CreateToolPanel();
     // Shows what the handler changed on the surface; every handler that draws ends with it.
     void ShowSurface();
+    // Scene files: the dialogs are made on first use and kept, each proposing the name last chosen in it.
+    void CreateFileDialogs();
+    void SaveUnderChosenName();
+    void ShowSceneFileName();
 
     AppState& state_;
     QString programDir_;
     QString helpFile_;
+    QString lastOpenName_;
+    QString lastSaveName_;
 };
 
 } // namespace nebulor

@@ -1,0 +1,129 @@
+#include "scene/SceneReader.h"
+
+#include "scene/FileError.h"
+#include "simulation/NumberConversion.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace nebulor {
+
+namespace {
+
+constexpr int LineFeed = '\n';
+constexpr int CarriageReturn = '\r';
+constexpr int EndOfFileMark = 0x1A; // Ctrl+Z
+constexpr int LastBlank = 0x20;     // the count's token is delimited by bytes 00..20
+constexpr std::size_t CountTokenLimit = 32;
+constexpr std::size_t ReadChunk = 64 * 1024;
+
+} // namespace
+
+std::size_t MemorySource::Read(char* buffer, std::size_t capacity) {
+    const std::size_t count = std::min(capacity, bytes_.size());
+    if (count > 0) {
+        std::memcpy(buffer, bytes_.data(), count);
+        bytes_.remove_prefix(count);
+    }
+    return count;
+}
+
+int SceneReader::Peek() {
+    if (position_ == filled_) {
+        if (exhausted_) {
+            return EndOfBytes;
+        }
+        // Emptied before the read, so that a failed read leaves no stale bytes behind.
+        position_ = 0;
+        filled_ = 0;
+        buffer_.resize(ReadChunk);
+        filled_ = source_.Read(buffer_.data(), buffer_.size());
+        if (filled_ == 0) {
+            exhausted_ = true;
+            return EndOfBytes;
+        }
+    }
+    return static_cast<unsigned char>(buffer_[position_]);
+}
+
+bool SceneReader::AtEnd() {
+    const int next = Peek();
+    return next == EndOfBytes || next == EndOfFileMark;
+}
+
+void SceneReader::SkipLine() {
+    for (int next = Peek(); next != EndOfBytes; next = Peek()) {
+        ++position_;
+        if (next == LineFeed) {
+            return;
+        }
+    }
+}
+
+std::string SceneReader::ReadLine() {
+    std::string line;
+    while (Peek() != EndOfBytes) {
+        const char* begin = buffer_.data() + position_;
+        const std::size_t available = filled_ - position_;
+        const void* lineFeed = std::memchr(begin, LineFeed, available);
+        const std::size_t length = lineFeed ? static_cast<const char*>(lineFeed) - begin : available;
+        std::copy_if(begin, begin + length, std::back_inserter(line),
+                     [](char c) { return c != CarriageReturn; });
+        position_ += length;
+        if (lineFeed) {
+            ++position_;
+            break;
+        }
+    }
+    return line;
+}
+
+int32_t SceneReader::ReadCount() {
+    bool atLineStart = true;
+    for (;;) {
+        const int next = Peek();
+        if (next == EndOfBytes || (atLineStart && next == EndOfFileMark)) {
+            return 0;
+        }
+        if (next > LastBlank) {
+            break;
+        }
+        atLineStart = next == LineFeed;
+        ++position_;
+    }
+    std::string token;
+    for (int next = Peek(); next != EndOfBytes && next > LastBlank; next = Peek()) {
+        if (token.size() < CountTokenLimit) {
+            token += static_cast<char>(next);
+        }
+        ++position_;
+    }
+    SkipLine();
+    // The token holds no spaces, so the cell grammar for integers is exactly the count's.
+    const auto count = ParseInteger(token);
+    if (!count) {
+        throw FileError(InvalidNumericInput);
+    }
+    return *count;
+}
+
+void ReadSceneIntoTable(SceneReader& reader, BodyTable& table, SimulationState& state) {
+    const int32_t count = reader.ReadCount();
+    if (count < 0 || count > MaxBodies) {
+        throw FileError(InvalidNumericInput, "Scene file holds " + std::to_string(count) +
+                                                 " bodies; at most " + std::to_string(MaxBodies) +
+                                                 " are allowed");
+    }
+    state.BodyCount = count;
+    table.SetColCount(count + 1);
+    for (int body = 1; body <= count; ++body) {
+        table.SetCell(body, HeaderRow, std::to_string(body));
+        for (int row = NameRow; row <= RadiusRow; ++row) {
+            if (!reader.AtEnd()) {
+                table.SetCell(body, row, reader.ReadLine());
+            }
+        }
+    }
+}
+
+} // namespace nebulor

@@ -1,0 +1,66 @@
+#pragma once
+
+// Reading a scene file: the count, then one body table cell per line.
+
+#include "simulation/BodyTable.h"
+#include "simulation/SimulationState.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace nebulor {
+
+// Where the reader's bytes come from: a file, or memory in tests and the fuzzer.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Up to capacity bytes into buffer; 0 at the end. Throws FileError when reading fails.
+    virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
+};
+
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    std::size_t Read(char* buffer, std::size_t capacity) override;
+
+private:
+    std::string_view bytes_;
+};
+
+// Lines end at LF; every CR is dropped from a line, so CR LF and bare LF read alike. The file ends at
+// its physical end or at a Ctrl+Z byte where a line would begin.
+class SceneReader {
+public:
+    explicit SceneReader(ByteSource& source) : source_(source) {}
+
+    // Skips bytes 00..20 across lines, takes at most the first 32 bytes of the token that follows, and
+    // skips the rest of its line. A file that ends before any token holds 0 bodies. A token that is
+    // not a decimal or hexadecimal 32-bit number throws FileError 106.
+    int32_t ReadCount();
+
+    // Whether the file has ended where the next line would begin.
+    bool AtEnd();
+
+    // The next line's text, of any length, without its line end and without any CR.
+    std::string ReadLine();
+
+private:
+    static constexpr int EndOfBytes = -1;
+    int Peek();
+    void SkipLine();
+
+    ByteSource& source_;
+    std::string buffer_;
+    std::size_t filled_ = 0; // bytes of buffer_ that hold data
+    std::size_t position_ = 0;
+    bool exhausted_ = false;
+};
+
+// The file part of Open, in its order: the count into BodyCount, the column count, then for each body
+// its header and its seven cells; a cell stays as it was once the file has ended. A count outside
+// 0..MaxBodies is refused before anything changes. A failure part way leaves what was done so far.
+void ReadSceneIntoTable(SceneReader& reader, BodyTable& table, SimulationState& state);
+
+} // namespace nebulor

@@ -1,0 +1,405 @@
+#include "app/MainWindow.h"
+
+#include "../support/TemporaryDirectory.h"
+#include "app/SurfaceView.h"
+#include "scene/FileError.h"
+#include "simulation/NumberConversion.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace nebulor {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string DefaultScene = "2\r\nSonce\r\n0\r\n0\r\n0\r\n0\r\n2000\r\n7\r\n"
+                                 "Komet\r\n150\r\n0\r\n0\r\n15\r\n1\r\n2\r\n";
+
+// Runs answer on the modal dialog of type Dialog as soon as one is open, from inside its own event
+// loop; the command under test shows it with exec() and waits.
+template <typename Dialog> void WhenModalOpens(std::function<void(Dialog&)> answer) {
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, answer] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr && ++*tries < 500) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "the expected dialog did not open";
+            return;
+        }
+        // Typed keys reach the dialog only once it is the active window, as for a user.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        answer(*dialog);
+    });
+    poll->start(10);
+}
+
+// Types the name into the dialog's file name field and presses Enter, as a user would.
+void TypeFileName(QFileDialog& dialog, const QString& name) {
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (dialog.isVisible()) {
+        ADD_FAILURE() << "the dialog did not accept " << name.toStdString();
+        dialog.reject();
+    }
+}
+
+void AnswerFileDialog(const std::string& path) {
+    WhenModalOpens<QFileDialog>(
+        [path](QFileDialog& dialog) { TypeFileName(dialog, QString::fromStdString(path)); });
+}
+
+void CancelFileDialog() {
+    WhenModalOpens<QFileDialog>([](QFileDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+}
+
+// What a failed command must leave alone.
+struct Snapshot {
+    std::vector<std::string> cells;
+    int colCount;
+    std::vector<double> numbers;
+    std::vector<Pixel> picture;
+    QString caption;
+
+    bool operator==(const Snapshot&) const = default;
+};
+
+class FileCommandsTest : public testing::Test {
+protected:
+    FileCommandsTest() {
+        // What the settings dialog does when it is created at start-up.
+        InitialiseBodyTable(state.Table, state.Simulation);
+        window.show();
+    }
+
+    Snapshot Take() const {
+        Snapshot snapshot;
+        for (int column = 0; column <= 4; ++column) {
+            for (int row = 0; row < BodyTable::RowCount; ++row) {
+                snapshot.cells.push_back(state.Table.Cell(column, row));
+            }
+        }
+        snapshot.colCount = state.Table.ColCount();
+        const SimulationState& s = state.Simulation;
+        snapshot.numbers = {static_cast<double>(s.BodyCount), static_cast<double>(s.CurrentBuffer)};
+        for (int body = 1; body <= 3; ++body) {
+            snapshot.numbers.insert(snapshot.numbers.end(),
+                                    {s.Positions[0][body].x, s.Positions[0][body].y,
+                                     s.StartVelocities[body].x, s.StartVelocities[body].y, s.Masses[body],
+                                     double(s.Radii[body])});
+        }
+        const Surface& surface = state.Display;
+        snapshot.picture.assign(surface.Bits(), surface.Bits() + surface.Width() * surface.Height());
+        snapshot.caption = window.windowTitle();
+        return snapshot;
+    }
+
+    // The pixel of the picture at a point of the scene (origin at the centre, y upwards).
+    Pixel ScenePixel(int x, int y) const {
+        return state.Display.PixelAt(window.Slika->width() / 2 + x, window.Slika->height() / 2 - y);
+    }
+
+    void PretendRunning() {
+        state.Simulation.Running = true;
+        window.StopGumb->setEnabled(true);
+    }
+
+    // The FileError or ConversionError message that the command throws, empty when it succeeds.
+    template <typename Command> static std::string Failure(Command command) {
+        try {
+            command();
+        } catch (const FileError& error) {
+            return error.what();
+        } catch (const ConversionError& error) {
+            return error.what();
+        }
+        return "";
+    }
+
+    AppState state;
+    MainWindow window{state};
+    TemporaryDirectory directory;
+};
+
+TEST_F(FileCommandsTest, MenuCommandsThroughTheRealDialogs) {
+    // Save As: a name typed without extension gets ".nbl".
+    const std::string saved = directory / "scene.nbl";
+    AnswerFileDialog(directory / "scene");
+    window.Shranikot1->trigger();
+    EXPECT_EQ(ReadBytes(saved), DefaultScene);
+    EXPECT_EQ(state.SceneFileName, saved);
+    EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + saved));
+
+    // Open restores the table; the column headers become bare numbers.
+    state.Table.SetCell(1, NameRow, "Zvezda");
+    state.Table.SetCell(2, MassRow, "5");
+    AnswerFileDialog(saved);
+    window.Odpri1->trigger();
+    EXPECT_EQ(state.Table.Cell(1, NameRow), "Sonce");
+    EXPECT_EQ(state.Table.Cell(2, MassRow), "1");
+    EXPECT_EQ(state.Table.Cell(1, HeaderRow), "1");
+    EXPECT_EQ(state.Table.Cell(2, HeaderRow), "2");
+
+    // A name that does not exist: the error box, the caption stays, and Save then creates that file.
+    const std::string missing = directory / "new.nbl";
+    QString boxText;
+    AnswerFileDialog(missing);
+    WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
+        boxText = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    window.Odpri1->trigger();
+    EXPECT_EQ(boxText, QStringLiteral("File not found."));
+    EXPECT_EQ(state.SceneFileName, missing);
+    EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + saved));
+    window.Shrani1->trigger();
+    EXPECT_EQ(ReadBytes(missing), DefaultScene);
+    EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + saved));
+}
+
+TEST_F(FileCommandsTest, DialogSettings) {
+    QStringList openPatterns;
+    QStringList savePatterns;
+    CancelFileDialog();
+    window.Odpri1Click();
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        // Qt must read the patterns out of both descriptions, with and without the space.
+        savePatterns = dialog.findChild<QFileSystemModel*>()->nameFilters();
+        dialog.reject();
+    });
+    window.Shranikot1Click();
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        openPatterns = dialog.findChild<QFileSystemModel*>()->nameFilters();
+        dialog.reject();
+    });
+    window.Odpri1Click();
+    EXPECT_EQ(openPatterns, QStringList{QStringLiteral("*.nbl")});
+    EXPECT_EQ(savePatterns, QStringList{QStringLiteral("*.nbl")});
+
+    QFileDialog* open = window.OpenDialog1;
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->windowTitle(), QStringLiteral("Odpri"));
+    EXPECT_EQ(open->nameFilters(), QStringList{QStringLiteral("Nebulor (*.nbl)")});
+    EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(open->fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(open->defaultSuffix(), QStringLiteral("nbl"));
+    EXPECT_TRUE(open->testOption(QFileDialog::DontUseNativeDialog));
+
+    QFileDialog* save = window.SaveDialog1;
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->windowTitle(), QFileDialog::tr("Save As")); // Qt's own title for a save dialog
+    EXPECT_EQ(save->nameFilters(), QStringList{QStringLiteral("Nebulor(*.nbl)")});
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->defaultSuffix(), QStringLiteral("nbl"));
+    EXPECT_TRUE(save->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+TEST_F(FileCommandsTest, EachDialogProposesTheNameLastChosenInIt) {
+    const std::string saved = directory / "saved.nbl";
+    const std::string opened = directory / "opened.nbl";
+    WriteBytes(opened, DefaultScene);
+    AnswerFileDialog(saved);
+    window.Shranikot1Click();
+    AnswerFileDialog(opened);
+    window.Odpri1Click();
+
+    QStringList proposed;
+    const auto readProposal = [&](QFileDialog& dialog) {
+        proposed << dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text()
+                 << dialog.directory().absolutePath();
+        dialog.reject();
+    };
+    WhenModalOpens<QFileDialog>(readProposal);
+    window.Shranikot1Click();
+    WhenModalOpens<QFileDialog>(readProposal);
+    window.Odpri1Click();
+    const QString folder = QString::fromStdString(directory.Path().string());
+    EXPECT_EQ(proposed,
+              (QStringList{QStringLiteral("saved.nbl"), folder, QStringLiteral("opened.nbl"), folder}));
+}
+
+TEST_F(FileCommandsTest, CancelEndsTheRunAndChangesNothingElse) {
+    const std::pair<const char*, void (MainWindow::*)()> commands[] = {
+        {"Open", &MainWindow::Odpri1Click},
+        {"Save", &MainWindow::Shrani1Click},
+        {"Save As", &MainWindow::Shranikot1Click},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        PretendRunning();
+        const Snapshot before = Take();
+        CancelFileDialog();
+        (window.*command)();
+        EXPECT_FALSE(state.Simulation.Running);
+        EXPECT_FALSE(window.StopGumb->isEnabled());
+        EXPECT_TRUE(Take() == before);
+        EXPECT_EQ(state.SceneFileName, "");
+    }
+    EXPECT_TRUE(fs::is_empty(directory.Path()));
+}
+
+TEST_F(FileCommandsTest, OpenShowsTheSceneFromItsStart) {
+    const std::string path = directory / "one.nbl";
+    WriteBytes(path, "1\nZvezda\n100\n50\n 3\n-4\n900\n5\n");
+    ASSERT_EQ(ScenePixel(0, 0), Blue);  // the default sun
+    state.Simulation.CurrentBuffer = 2; // as after some steps of a run
+    PretendRunning();
+    AnswerFileDialog(path);
+    window.Odpri1Click();
+
+    EXPECT_FALSE(state.Simulation.Running);
+    EXPECT_EQ(state.Simulation.BodyCount, 1);
+    EXPECT_EQ(state.Table.ColCount(), 2);
+    EXPECT_EQ(state.Table.Cell(1, HeaderRow), "1");
+    EXPECT_EQ(state.Simulation.Positions[0][1].x, 100.0);
+    EXPECT_EQ(state.Simulation.Positions[0][1].y, 50.0);
+    EXPECT_EQ(state.Simulation.StartVelocities[1].x, 3.0);
+    EXPECT_EQ(state.Simulation.StartVelocities[1].y, -4.0);
+    EXPECT_EQ(state.Simulation.Masses[1], 900.0);
+    EXPECT_EQ(state.Simulation.Radii[1], 5);
+    EXPECT_EQ(state.Simulation.CurrentBuffer, 0);
+    // The one body is drawn blue inside a black ring, 100 right of and 50 above the centre; the
+    // sun that stood at the centre is gone.
+    EXPECT_EQ(ScenePixel(100, 50), Blue);
+    EXPECT_EQ(ScenePixel(0, 0), White);
+    EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + path));
+    EXPECT_EQ(state.SceneFileName, path);
+}
+
+TEST_F(FileCommandsTest, OpenEmptyFile) {
+    const std::string path = directory / "empty.nbl";
+    WriteBytes(path, "");
+    AnswerFileDialog(path);
+    window.Odpri1Click();
+    EXPECT_EQ(state.Simulation.BodyCount, 0);
+    EXPECT_EQ(state.Table.ColCount(), 1);
+    const Snapshot after = Take();
+    EXPECT_TRUE(std::all_of(after.picture.begin(), after.picture.end(), [](Pixel p) { return p == White; }));
+    EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + path));
+}
+
+TEST_F(FileCommandsTest, FailedOpenKeepsTableStatePictureAndCaption) {
+    struct Case {
+        const char* name;
+        const char* bytes; // nullptr: no such file
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing file", nullptr, "File not found"},
+        {"count not a number", "3.0\r\nA\r\n", "Invalid numeric input"},
+        {"too many bodies", "26\r\n", "Scene file holds 26 bodies; at most 25 are allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = directory / (std::string(c.name) + ".nbl");
+        if (c.bytes != nullptr) {
+            WriteBytes(path, c.bytes);
+        }
+        const Snapshot before = Take();
+        AnswerFileDialog(path);
+        EXPECT_EQ(Failure([&] { window.Odpri1Click(); }), c.message);
+        EXPECT_TRUE(Take() == before);
+        EXPECT_EQ(state.SceneFileName, path);
+    }
+}
+
+TEST_F(FileCommandsTest, ConversionErrorAfterOpenKeepsTheTextsAndThePicture) {
+    // Body 2's vy is not a number: body 1 and body 2's x, y and vx are converted, nothing after.
+    const std::string path = directory / "bad.nbl";
+    WriteBytes(path, "2\r\nA\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nB\r\n7\r\n8\r\n9\r\nabc\r\n10\r\n11\r\n");
+    state.Simulation.CurrentBuffer = 1;
+    const Snapshot before = Take();
+    AnswerFileDialog(path);
+    EXPECT_EQ(Failure([&] { window.Odpri1Click(); }), "'abc' is not a valid floating point value");
+
+    const Snapshot after = Take();
+    EXPECT_EQ(state.Table.Cell(2, VyRow), "abc");
+    EXPECT_EQ(state.Table.Cell(2, RadiusRow), "11");
+    const SimulationState& s = state.Simulation;
+    EXPECT_EQ(s.Masses[1], 5.0);
+    EXPECT_EQ(s.Radii[1], 6);
+    EXPECT_EQ(s.Positions[0][2].x, 7.0);
+    EXPECT_EQ(s.StartVelocities[2].x, 9.0);
+    EXPECT_EQ(s.StartVelocities[2].y, 15.0); // the default comet's, unchanged
+    EXPECT_EQ(s.Masses[2], 1.0);
+    EXPECT_EQ(s.CurrentBuffer, 1);
+    EXPECT_TRUE(after.picture == before.picture);
+    EXPECT_EQ(after.caption, before.caption);
+    EXPECT_EQ(state.SceneFileName, path);
+}
+
+TEST_F(FileCommandsTest, SaveWritesToTheKnownNameWithoutDialog) {
+    const std::string path = directory / "known.nbl";
+    WriteBytes(path, DefaultScene);
+    AnswerFileDialog(path);
+    window.Odpri1Click();
+    const QString caption = window.windowTitle();
+
+    state.Table.SetCell(1, NameRow, "Sun");
+    PretendRunning();
+    window.Shrani1Click(); // a dialog here would wait for an answer that never comes
+    EXPECT_FALSE(state.Simulation.Running);
+    EXPECT_EQ(ReadBytes(path), "2\r\nSun" + DefaultScene.substr(8));
+    EXPECT_EQ(window.windowTitle(), caption);
+}
+
+TEST_F(FileCommandsTest, SaveAsReplacesAnExistingFileWithoutAQuestion) {
+    const std::string path = directory / "old.nbl";
+    WriteBytes(path, "old");
+    AnswerFileDialog(path);
+    window.Shranikot1Click();
+    EXPECT_EQ(ReadBytes(path), DefaultScene);
+    EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + path));
+}
+
+TEST_F(FileCommandsTest, FailedSaveKeepsTheCaption) {
+    // Save As into a folder that does not exist.
+    const std::string nowhere = directory / "missing/scene.nbl";
+    AnswerFileDialog(nowhere);
+    EXPECT_EQ(Failure([&] { window.Shranikot1Click(); }), "Invalid filename");
+    EXPECT_EQ(state.SceneFileName, nowhere);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Nebulor"));
+    EXPECT_TRUE(fs::is_empty(directory.Path()));
+
+    // Save to the known name, where a folder has appeared in the meantime.
+    const std::string path = directory / "scene.nbl";
+    AnswerFileDialog(path);
+    window.Shranikot1Click();
+    const QString caption = window.windowTitle();
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_EQ(Failure([&] { window.Shrani1Click(); }), "File access denied");
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(state.SceneFileName, path);
+    EXPECT_EQ(window.windowTitle(), caption);
+}
+
+} // namespace
+} // namespace nebulor
