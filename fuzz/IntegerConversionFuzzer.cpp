@@ -1,5 +1,6 @@
 // The integer conversion against a reading of its grammar built on std::from_chars. Input: the cell text.
 
+#include "FuzzCheck.h"
 #include "simulation/CodePage1250.h"
 #include "simulation/NumberConversion.h"
 
@@ -16,13 +17,6 @@
 using namespace nebulor;
 
 namespace {
-
-void Check(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "property violated: %s\n", what);
-        std::abort();
-    }
-}
 
 // All of `digits` in the given base, no sign; empty when they are not all digits or do not fit.
 std::optional<uint64_t> Unsigned(std::string_view digits, int base) {

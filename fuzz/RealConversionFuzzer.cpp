@@ -1,6 +1,7 @@
 // The real-number conversion against a recogniser of its grammar written as a state table, and against
 // the C library's own reading of the same number. Input: the separator byte, then the cell text.
 
+#include "FuzzCheck.h"
 #include "simulation/ArithmeticError.h"
 #include "simulation/CodePage1250.h"
 #include "simulation/NumberConversion.h"
@@ -18,17 +19,6 @@
 using namespace nebulor;
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-}
-
-void Check(bool holds, const char* what) {
-    if (!holds) {
-        Fail(what);
-    }
-}
 
 bool Same(long double a, long double b) {
     return a == b && std::signbit(a) == std::signbit(b);

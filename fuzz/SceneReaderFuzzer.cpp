@@ -1,6 +1,7 @@
 // Any bytes as a scene file: the reader must not fail other than with FileError, must keep BodyCount
 // within 0..MaxBodies, and what it read must be written and read back unchanged.
 
+#include "FuzzCheck.h"
 #include "scene/FileError.h"
 #include "scene/SceneReader.h"
 #include "scene/SceneWriter.h"
@@ -8,17 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace {
-
 using namespace nebulor;
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BodyTable table;
@@ -29,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         ReadSceneIntoTable(reader, table, state);
     } catch (const FileError& error) {
-        Check(error.Code() == InvalidNumericInput);
-        Check(state.BodyCount == 2 && table.ColCount() == 3);
+        Check(error.Code() == InvalidNumericInput, "only a bad count may fail");
+        Check(state.BodyCount == 2 && table.ColCount() == 3, "a bad count changes nothing");
         return 0;
     }
-    Check(state.BodyCount >= 0 && state.BodyCount <= MaxBodies);
-    Check(table.ColCount() == state.BodyCount + 1);
+    Check(state.BodyCount >= 0 && state.BodyCount <= MaxBodies, "BodyCount within 0..MaxBodies");
+    Check(table.ColCount() == state.BodyCount + 1, "one column per body");
 
     // A line "CR Ctrl+Z ..." gives a cell that starts with Ctrl+Z, which the file format cannot hold:
     // written out, it would end the file there.
@@ -51,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemorySource again(written);
     SceneReader rereader(again);
     ReadSceneIntoTable(rereader, reread, rereadState);
-    Check(rereadState.BodyCount == state.BodyCount);
+    Check(rereadState.BodyCount == state.BodyCount, "the count reads back");
     for (int body = 1; body <= state.BodyCount; ++body) {
         for (int row = HeaderRow; row <= RadiusRow; ++row) {
-            Check(reread.Cell(body, row) == table.Cell(body, row));
+            Check(reread.Cell(body, row) == table.Cell(body, row), "every cell reads back");
         }
     }
     return 0;

@@ -2,6 +2,7 @@
 // values; the error names that cell. Input: the separator byte, a byte for BodyCount, then the cells of
 // rows 2..7 of columns 1, 2, ... in order, separated by line feeds.
 
+#include "FuzzCheck.h"
 #include "simulation/ArithmeticError.h"
 #include "simulation/CodePage1250.h"
 #include "simulation/NumberConversion.h"
@@ -21,13 +22,6 @@
 using namespace nebulor;
 
 namespace {
-
-void Check(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "property violated: %s\n", what);
-        std::abort();
-    }
-}
 
 // Every field holds a value of its own, so that any misplaced write shows.
 SimulationState Marked(int32_t bodyCount) {

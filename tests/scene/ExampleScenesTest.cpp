@@ -4,6 +4,7 @@
 #include "scene/FileAccess.h"
 #include "scene/SceneReader.h"
 #include "scene/SceneWriter.h"
+#include "simulation/IntegrationStep.h"
 #include "simulation/TableLoading.h"
 
 #include <gtest/gtest.h>
@@ -30,48 +31,11 @@ std::string ScenePath(const std::string& file) {
     return (fs::path(NEBULOR_SCENES_DIR) / file).string();
 }
 
-// The integration rule of SimulationStep without the drawing: pairs closer than 5 pull not at all and
-// halt the run; every velocity takes its acceleration, then every position the new velocity. Sums,
-// squares and quotients are worked out in extended precision and stored as doubles.
-bool StepHalts(SimulationState& state) {
-    constexpr long double ForceConstant = 0.06515625L;
-    constexpr double CloseApproachDistance = 5.0;
-    const auto& current = state.Positions[state.CurrentBuffer];
-    state.Accelerations.fill({});
+// Records a close approach; the step itself paints the pair and leaves the picture frozen.
+struct HaltRecorder : RunOwner {
+    void StopRun() override { halted = true; }
     bool halted = false;
-    for (int i = 1; i <= state.BodyCount; ++i) {
-        for (int j = i + 1; j <= state.BodyCount; ++j) {
-            const long double dx = static_cast<long double>(current[j].x) - current[i].x;
-            const long double dy = static_cast<long double>(current[j].y) - current[i].y;
-            const double distance = static_cast<double>(std::sqrt(dx * dx + dy * dy));
-            if (!(distance >= CloseApproachDistance)) {
-                halted = true;
-                continue;
-            }
-            const double k = static_cast<double>(ForceConstant /
-                                                 (static_cast<long double>(distance) * distance * distance));
-            const double fx = static_cast<double>(dx * k);
-            const double fy = static_cast<double>(dy * k);
-            Vector2& ai = state.Accelerations[i];
-            Vector2& aj = state.Accelerations[j];
-            ai.x = static_cast<double>(ai.x + static_cast<long double>(fx) * state.Masses[j]);
-            ai.y = static_cast<double>(ai.y + static_cast<long double>(fy) * state.Masses[j]);
-            aj.x = static_cast<double>(aj.x - static_cast<long double>(fx) * state.Masses[i]);
-            aj.y = static_cast<double>(aj.y - static_cast<long double>(fy) * state.Masses[i]);
-        }
-    }
-    const int next = state.NextBuffer;
-    for (int b = 1; b <= state.BodyCount; ++b) {
-        Vector2& v = state.Velocities[b];
-        v.x = static_cast<double>(static_cast<long double>(v.x) + state.Accelerations[b].x);
-        v.y = static_cast<double>(static_cast<long double>(v.y) + state.Accelerations[b].y);
-        state.Positions[next][b].x = static_cast<double>(static_cast<long double>(current[b].x) + v.x);
-        state.Positions[next][b].y = static_cast<double>(static_cast<long double>(current[b].y) + v.y);
-    }
-    state.CurrentBuffer = next;
-    state.NextBuffer = 3 - next;
-    return halted;
-}
+};
 
 SimulationState OpenScene(const std::string& path, char decimalSeparator) {
     BodyTable table;
@@ -117,22 +81,23 @@ TEST_P(ExampleSceneRun, OpensAndRuns) {
     }
 
     PrepareRun(state);
+    Surface surface; // empty: the steps draw nothing
+    HaltRecorder owner;
     constexpr int Steps = 10'000;
     constexpr double HalfWidth = 350.0; // the window's 700 x 400 surface, origin at its centre
     constexpr double HalfHeight = 200.0;
     int stepsRun = 0;
-    bool halted = false;
     long onScreen = 0;
-    while (stepsRun < Steps && !halted) {
-        halted = StepHalts(state);
+    while (stepsRun < Steps && !owner.halted) {
+        SimulationStep(state, surface, owner);
         ++stepsRun;
         for (int body = 1; body <= state.BodyCount; ++body) {
             const Vector2 p = state.Positions[state.CurrentBuffer][body];
             onScreen += std::fabs(p.x) <= HalfWidth && std::fabs(p.y) <= HalfHeight;
         }
     }
-    EXPECT_EQ(halted, GetParam().haltsByDesign) << "after " << stepsRun << " steps";
-    if (halted) {
+    EXPECT_EQ(owner.halted, GetParam().haltsByDesign) << "after " << stepsRun << " steps";
+    if (owner.halted) {
         // At the starting speed, 5 steps a tick and 50 ticks a second, the encounter comes after more
         // than a second of motion.
         EXPECT_GT(stepsRun, 250);
