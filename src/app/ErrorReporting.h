@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -25,6 +26,13 @@ std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget
 template <typename Handler> void Guarded(QWidget* parent, Handler&& handler);
 
 void ShowError(const std::exception& error, QWidget* parent);
+
+// Connects a signal to a handler of the window, entered through Guarded.
+template <typename Window, typename Sender, typename Signal>
+void Bind(Window* window, Sender* sender, Signal signal, void (Window::*handler)()) {
+    QObject::connect(sender, signal, window,
+                     [window, handler] { Guarded(window, [&] { (window->*handler)(); }); });
+}
 
 template <typename Handler> void Guarded(QWidget* parent, Handler&& handler) {
     try {

@@ -27,12 +27,6 @@ constexpr int ClientWidth = 700;
 constexpr int ClientHeight = 400;
 constexpr int TickMilliseconds = 20;
 
-// Every handler is entered through Guarded, so a failure becomes an error box and the loop goes on.
-template <typename Sender, typename Signal>
-void Bind(MainWindow* window, Sender* sender, Signal signal, void (MainWindow::*handler)()) {
-    QObject::connect(sender, signal, window, [window, handler] { Guarded(window, [&] { (window->*handler)(); }); });
-}
-
 } // namespace
 
 MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {

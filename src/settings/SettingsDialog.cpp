@@ -23,12 +23,6 @@ constexpr int ClientHeight = 290;
 constexpr int ScreenLeft = 362;
 constexpr int ScreenTop = 74;
 
-// Every handler is entered through Guarded, so a failure becomes an error box and the loop goes on.
-void Bind(SettingsDialog* dialog, QPushButton* button, void (SettingsDialog::*handler)()) {
-    QObject::connect(button, &QPushButton::clicked, dialog,
-                     [dialog, handler] { Guarded(dialog, [&] { (dialog->*handler)(); }); });
-}
-
 } // namespace
 
 SettingsDialog::SettingsDialog(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
@@ -98,8 +92,8 @@ void SettingsDialog::CreateControls() {
     // The first control in tab order starts with the focus, as in any form; Qt would give it to OK.
     DodajGumb->setFocus();
 
-    Bind(this, DodajGumb, &SettingsDialog::DodajGumbClick);
-    Bind(this, BrisiGumb, &SettingsDialog::BrisiGumbClick);
+    Bind(this, DodajGumb, &QPushButton::clicked, &SettingsDialog::DodajGumbClick);
+    Bind(this, BrisiGumb, &QPushButton::clicked, &SettingsDialog::BrisiGumbClick);
     connect(OKGUMB, &QPushButton::clicked, this, &QDialog::accept);
     // The dialog closes with the Cancel result even if the restore failed.
     connect(PreklicGumb, &QPushButton::clicked, this, [this] {
