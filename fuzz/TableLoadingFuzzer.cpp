@@ -2,7 +2,7 @@
 // values; the error names that cell. Input: the separator byte, a byte for BodyCount, then the cells of
 // rows 2..7 of columns 1, 2, ... in order, separated by line feeds.
 
-#include "FuzzCheck.h"
+#include "support/FuzzCheck.h"
 #include "simulation/ArithmeticError.h"
 #include "simulation/CodePage1250.h"
 #include "simulation/NumberConversion.h"
@@ -105,11 +105,6 @@ std::optional<Failure> ExpectedLoad(const BodyTable& table, SimulationState& exp
         expected.Radii[body] = *radius;
     }
     return std::nullopt;
-}
-
-// what() ends at the first NUL byte, so a cell holding one is compared up to there.
-bool SameMessage(const std::exception& error, const std::string& message) {
-    return std::strcmp(error.what(), message.c_str()) == 0;
 }
 
 } // namespace

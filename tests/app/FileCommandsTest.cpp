@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "../support/TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 #include "app/SurfaceView.h"
 #include "scene/FileError.h"
 #include "simulation/NumberConversion.h"

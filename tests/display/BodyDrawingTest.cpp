@@ -26,13 +26,14 @@ protected:
 
     SimulationState state;
     Surface surface;
+    BodyDrawing drawing{state, surface};
 };
 
 TEST_F(BodyDrawingTest, RedrawCentresByIntegerHalving) {
     for (const auto& [w, h] : {std::pair{700, 400}, std::pair{701, 401}}) {
-        RedrawBodies(state, surface, w, h, 0);
-        EXPECT_EQ(state.CenterX, 350.0);
-        EXPECT_EQ(state.CenterY, 200.0);
+        drawing.RedrawBodies(w, h, 0);
+        EXPECT_EQ(drawing.CenterX(), 350.0);
+        EXPECT_EQ(drawing.CenterY(), 200.0);
         EXPECT_EQ(surface.Width(), w);
         EXPECT_EQ(surface.Height(), h);
         EXPECT_EQ(surface.Style().Mode, PenMode::NotXor);
@@ -48,7 +49,7 @@ TEST_F(BodyDrawingTest, PixelPlacementRoundsHalvesToEven) {
     for (const Placement& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         state.Positions[0][1] = {c.x, c.y};
-        RedrawBodies(state, surface, 700, 400, 0);
+        drawing.RedrawBodies(700, 400, 0);
         EXPECT_TRUE(Covered(c.column - 1, c.row - 1));
         EXPECT_TRUE(Covered(c.column, c.row));
         EXPECT_FALSE(Covered(c.column + 1, c.row));
@@ -60,7 +61,7 @@ TEST_F(BodyDrawingTest, PixelPlacementRoundsHalvesToEven) {
 
 TEST_F(BodyDrawingTest, DefaultBodiesOnTheStartSurface) {
     SetDefaultState(state);
-    RedrawBodies(state, surface, 700, 400, 0);
+    drawing.RedrawBodies(700, 400, 0);
     EXPECT_EQ(surface.PixelAt(350, 200), Blue);
     EXPECT_EQ(surface.PixelAt(343, 200), Black);
     EXPECT_EQ(surface.PixelAt(356, 200), Black);
@@ -78,12 +79,12 @@ TEST_F(BodyDrawingTest, DefaultBodiesOnTheStartSurface) {
 
 TEST_F(BodyDrawingTest, RedrawReplacesTheSurfaceAndDrawsNothingWithoutBodies) {
     SetDefaultState(state);
-    RedrawBodies(state, surface, 700, 400, 0);
+    drawing.RedrawBodies(700, 400, 0);
     surface.SetStyle(HighlightStyle);
-    DrawBody(state, surface, 0, 1);
+    drawing.DrawBody(0, 1);
     for (const int count : {0, -1}) {
         state.BodyCount = count;
-        RedrawBodies(state, surface, 700, 400, 0);
+        drawing.RedrawBodies(700, 400, 0);
         EXPECT_EQ(surface.PixelAt(350, 200), White);
         EXPECT_EQ(surface.PixelAt(343, 200), White);
     }
@@ -91,11 +92,11 @@ TEST_F(BodyDrawingTest, RedrawReplacesTheSurfaceAndDrawsNothingWithoutBodies) {
 
 TEST_F(BodyDrawingTest, CollapsedImageDrawsNothingAndRecovers) {
     SetDefaultState(state);
-    RedrawBodies(state, surface, 700, 0, 0);
+    drawing.RedrawBodies(700, 0, 0);
     EXPECT_EQ(surface.Width(), 0);
-    EXPECT_EQ(state.CenterX, 350.0);
-    DrawBody(state, surface, 0, 1);
-    RedrawBodies(state, surface, 700, 400, 0);
+    EXPECT_EQ(drawing.CenterX(), 350.0);
+    drawing.DrawBody(0, 1);
+    drawing.RedrawBodies(700, 400, 0);
     EXPECT_EQ(surface.PixelAt(350, 200), Blue);
 }
 
@@ -108,7 +109,7 @@ TEST_F(BodyDrawingTest, BodiesThatCannotBePlacedDrawNothing) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         state.Radii[1] = 5000;
         state.Positions[0][1] = {c.x, c.y};
-        RedrawBodies(state, surface, 700, 400, 0);
+        drawing.RedrawBodies(700, 400, 0);
         EXPECT_EQ(surface.PixelAt(0, 0), White);
         EXPECT_EQ(surface.PixelAt(350, 200), White);
     }

@@ -1,4 +1,4 @@
-#include "app/ErrorReporting.h"
+#include "widgets/ErrorReporting.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
