@@ -1,8 +1,8 @@
 // The integer conversion against a reading of its grammar built on std::from_chars. Input: the cell text.
 
-#include "support/FuzzCheck.h"
 #include "simulation/CodePage1250.h"
 #include "simulation/NumberConversion.h"
+#include "support/FuzzCheck.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // The real-number conversion against a recogniser of its grammar written as a state table, and against
 // the C library's own reading of the same number. Input: the separator byte, then the cell text.
 
-#include "support/FuzzCheck.h"
 #include "simulation/ArithmeticError.h"
 #include "simulation/CodePage1250.h"
 #include "simulation/NumberConversion.h"
+#include "support/FuzzCheck.h"
 
 #include <bit>
 #include <cmath>

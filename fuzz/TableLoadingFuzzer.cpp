@@ -2,11 +2,11 @@
 // values; the error names that cell. Input: the separator byte, a byte for BodyCount, then the cells of
 // rows 2..7 of columns 1, 2, ... in order, separated by line feeds.
 
-#include "support/FuzzCheck.h"
 #include "simulation/ArithmeticError.h"
 #include "simulation/CodePage1250.h"
 #include "simulation/NumberConversion.h"
 #include "simulation/TableLoading.h"
+#include "support/FuzzCheck.h"
 
 #include <algorithm>
 #include <bit>

@@ -8,7 +8,7 @@ set(allowed_simulation simulation)
 set(allowed_display display simulation)
 set(allowed_scene scene simulation)
 set(allowed_widgets widgets)
-set(allowed_settings settings widgets display scene simulation)
+set(allowed_settings settings widgets simulation)
 set(allowed_app app settings widgets display scene simulation)
 set(without_qt simulation display scene)
 

@@ -14,7 +14,6 @@ namespace nebulor {
 
 namespace {
 
-
 // Creating a file says ENOENT only when a directory on its path is missing.
 FileError CreationError(int error) {
     return FileErrorFromErrno(error == ENOENT ? ENOTDIR : error);

@@ -15,7 +15,9 @@ namespace {
 class CellTextValidator : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int& /*position*/) const override { return CellBytes(input) ? Acceptable : Invalid; }
+    State validate(QString& input, int& /*position*/) const override {
+        return CellBytes(input) ? Acceptable : Invalid;
+    }
 };
 
 } // namespace

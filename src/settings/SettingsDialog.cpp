@@ -86,9 +86,10 @@ void SettingsDialog::CreateControls() {
     column->addStretch(1);
 
     const std::pair<QWidget*, const char*> named[] = {
-        {Panel1, "Panel1"},         {Panel2, "Panel2"}, {DodajGumb, "DodajGumb"}, {BrisiGumb, "BrisiGumb"},
-        {StplPanel, "StplPanel"},   {Panel3, "Panel3"}, {TabelaGrid, "TabelaGrid"}, {Panel4, "Panel4"},
-        {OKGUMB, "OKGUMB"},         {PreklicGumb, "PreklicGumb"},
+        {Panel1, "Panel1"},           {Panel2, "Panel2"},       {DodajGumb, "DodajGumb"},
+        {BrisiGumb, "BrisiGumb"},     {StplPanel, "StplPanel"}, {Panel3, "Panel3"},
+        {TabelaGrid, "TabelaGrid"},   {Panel4, "Panel4"},       {OKGUMB, "OKGUMB"},
+        {PreklicGumb, "PreklicGumb"},
     };
     for (const auto& [widget, name] : named) {
         widget->setObjectName(QLatin1String(name));

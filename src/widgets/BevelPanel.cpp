@@ -4,7 +4,8 @@
 
 namespace nebulor {
 
-BevelPanel::BevelPanel(Bevel outer, Bevel inner, QWidget* parent) : QFrame(parent), outer_(outer), inner_(inner) {
+BevelPanel::BevelPanel(Bevel outer, Bevel inner, QWidget* parent)
+    : QFrame(parent), outer_(outer), inner_(inner) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     const int width = (outer != Bevel::None) + (inner != Bevel::None);

@@ -63,7 +63,11 @@ TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
         {form1.StartGumb, {2, 2, 89, 25}, QStringLiteral("Začni"), QStringLiteral("Začni s prikazom"), true},
         {form1.StopGumb, {92, 2, 89, 25}, QStringLiteral("Ustavi"), QStringLiteral("Ustavi prikaz"), false},
         {form1.HitrostPanel, {193, 2, 135, 29}, QStringLiteral("Hitrost prikaza: 5"), {}, true},
-        {form1.HitrostAnimacije, {336, 6, 281, 17}, {}, QStringLiteral("Spreminjanje hitrosti prikaza"), true},
+        {form1.HitrostAnimacije,
+         {336, 6, 281, 17},
+         {},
+         QStringLiteral("Spreminjanje hitrosti prikaza"),
+         true},
     };
     for (const Control& c : controls) {
         SCOPED_TRACE(c.widget->metaObject()->className());

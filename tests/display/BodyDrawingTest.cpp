@@ -42,8 +42,8 @@ TEST_F(BodyDrawingTest, RedrawCentresByIntegerHalving) {
 
 TEST_F(BodyDrawingTest, PixelPlacementRoundsHalvesToEven) {
     const Placement cases[] = {
-        {0.0, 0.0, 350, 200}, {0.5, 0.0, 350, 200},  {1.5, 0.0, 352, 200}, {-0.5, 0.0, 350, 200},
-        {0.0, 0.5, 350, 200}, {0.0, -0.5, 350, 200}, {0.0, 10.0, 350, 190}, {150.0, 0.0, 500, 200},
+        {0.0, 0.0, 350, 200}, {0.5, 0.0, 350, 200},    {1.5, 0.0, 352, 200},  {-0.5, 0.0, 350, 200},
+        {0.0, 0.5, 350, 200}, {0.0, -0.5, 350, 200},   {0.0, 10.0, 350, 190}, {150.0, 0.0, 500, 200},
         {2.5, 1.5, 352, 198}, {0.49, -0.51, 350, 201},
     };
     for (const Placement& c : cases) {
@@ -103,8 +103,9 @@ TEST_F(BodyDrawingTest, CollapsedImageDrawsNothingAndRecovers) {
 TEST_F(BodyDrawingTest, BodiesThatCannotBePlacedDrawNothing) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const Placement unplaceable[] = {{inf, 0, 0, 0}, {0, -inf, 0, 0}, {nan, 0, 0, 0}, {0, nan, 0, 0},
-                                     {3e9, 0, 0, 0}, {0, -1e300, 0, 0}, {2147483297.5, 0, 0, 0}};
+    const Placement unplaceable[] = {{inf, 0, 0, 0},         {0, -inf, 0, 0}, {nan, 0, 0, 0},
+                                     {0, nan, 0, 0},         {3e9, 0, 0, 0},  {0, -1e300, 0, 0},
+                                     {2147483297.5, 0, 0, 0}};
     for (const Placement& c : unplaceable) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         state.Radii[1] = 5000;

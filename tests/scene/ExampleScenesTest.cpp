@@ -1,10 +1,10 @@
 // The scenes that ship with the program open without error and behave as their names promise.
 
-#include "support/TemporaryDirectory.h"
 #include "display/BodyDrawing.h"
 #include "scene/SceneFile.h"
 #include "scene/SceneWriter.h"
 #include "simulation/IntegrationStep.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

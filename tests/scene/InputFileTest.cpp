@@ -40,7 +40,8 @@ TEST_F(InputFileTest, OpeningForReadingFails) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(FileFailure([&] { InputFile file(c.path); }), std::make_pair(c.code, std::string(c.message)));
+        EXPECT_EQ(FileFailure([&] { InputFile file(c.path); }),
+                  std::make_pair(c.code, std::string(c.message)));
     }
 }
 

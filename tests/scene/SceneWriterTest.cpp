@@ -1,6 +1,5 @@
 #include "scene/SceneWriter.h"
 
-
 #include <gtest/gtest.h>
 
 namespace nebulor {

@@ -52,9 +52,7 @@ QString Shown(const SettingsDialog& dialog, int column, int row) {
 }
 
 QString Header(const SettingsDialog& dialog, int column) {
-    return Grid(dialog).TableModel()
-        ->headerData(column - 1, Qt::Horizontal, Qt::DisplayRole)
-        .toString();
+    return Grid(dialog).TableModel()->headerData(column - 1, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
 // Clicks the cell like a user and returns the editor that then shows on it.

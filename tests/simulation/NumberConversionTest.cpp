@@ -49,10 +49,12 @@ void ExpectRealOutcome(const std::string& text, char separator, Outcome outcome,
         ExpectSameDouble(TextToDouble(text, separator), value);
         break;
     case Outcome::NotValid:
-        EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToDouble(text, separator); }), "'" + text + "' is not a valid floating point value");
+        EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToDouble(text, separator); }),
+                  "'" + text + "' is not a valid floating point value");
         break;
     case Outcome::Overflow:
-        EXPECT_EQ(ThrownMessage<ArithmeticError>([&] { TextToDouble(text, separator); }), "Floating point overflow");
+        EXPECT_EQ(ThrownMessage<ArithmeticError>([&] { TextToDouble(text, separator); }),
+                  "Floating point overflow");
         break;
     }
 }
@@ -261,7 +263,8 @@ TEST(NumberConversionTest, IntegerTexts) {
             continue;
         }
         EXPECT_FALSE(ParseInteger(c.text).has_value());
-        EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToInteger(c.text); }), "'" + c.text + "' is not a valid integer value");
+        EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToInteger(c.text); }),
+                  "'" + c.text + "' is not a valid integer value");
     }
 }
 
@@ -275,9 +278,11 @@ TEST(NumberConversionTest, LongIntegerTexts) {
 
 TEST(NumberConversionTest, MessagesShowTheCellInUtf8) {
     // Code page 1250: 8A is S caron (U+0160), 9E z caron (U+017E).
-    EXPECT_EQ(ThrownMessage<ConversionError>([] { TextToDouble("\x8A" "1", ','); }),
-              "'\xC5\xA0" "1' is not a valid floating point value");
-    EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToInteger(" \x9E"); }), "' \xC5\xBE' is not a valid integer value");
+    const std::string sCaronOne = std::string("\x8A") + "1";
+    EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToDouble(sCaronOne, ','); }),
+              std::string("'\xC5\xA0") + "1' is not a valid floating point value");
+    EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToInteger(" \x9E"); }),
+              "' \xC5\xBE' is not a valid integer value");
 }
 
 } // namespace

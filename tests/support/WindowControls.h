@@ -19,10 +19,11 @@ struct MainWindowControls {
         : Slika(Find<QWidget>(form1, "Slika")), Panel2(Find<QWidget>(form1, "Panel2")),
           Panel3(Find<QWidget>(form1, "Panel3")), StartGumb(Find<QPushButton>(form1, "StartGumb")),
           StopGumb(Find<QPushButton>(form1, "StopGumb")), HitrostPanel(Find<QLabel>(form1, "HitrostPanel")),
-          HitrostAnimacije(Find<QScrollBar>(form1, "HitrostAnimacije")), Timer1(Find<QTimer>(form1, "Timer1")),
-          Odpri1(Find<QAction>(form1, "Odpri1")), Shrani1(Find<QAction>(form1, "Shrani1")),
-          Shranikot1(Find<QAction>(form1, "Shranikot1")), Izhod1(Find<QAction>(form1, "Izhod1")),
-          Nastavitve1(Find<QAction>(form1, "Nastavitve1")), Pomo1(Find<QAction>(form1, "Pomo1")) {}
+          HitrostAnimacije(Find<QScrollBar>(form1, "HitrostAnimacije")),
+          Timer1(Find<QTimer>(form1, "Timer1")), Odpri1(Find<QAction>(form1, "Odpri1")),
+          Shrani1(Find<QAction>(form1, "Shrani1")), Shranikot1(Find<QAction>(form1, "Shranikot1")),
+          Izhod1(Find<QAction>(form1, "Izhod1")), Nastavitve1(Find<QAction>(form1, "Nastavitve1")),
+          Pomo1(Find<QAction>(form1, "Pomo1")) {}
 
     QWidget* Slika;
     QWidget* Panel2;

@@ -20,7 +20,7 @@ TEST(ErrorReportingTest, FullStopFollowsMessagesEndingAfterIt) {
         {"File not found", "File not found."},
         {"'abc' is not a valid floating point value", "'abc' is not a valid floating point value."},
         {"Ends with a dot.", "Ends with a dot."},
-        {"I/O error 112", "I/O error 112."},    // '2' sorts after '.'
+        {"I/O error 112", "I/O error 112."}, // '2' sorts after '.'
         {"Ends with a comma,", "Ends with a comma,"},
         {"Ends with a space ", "Ends with a space "},
         {"Ends with a slash/", "Ends with a slash/."},
