@@ -45,8 +45,6 @@ SimulationState Marked(int32_t bodyCount) {
     }
     state.CurrentBuffer = 2;
     state.NextBuffer = 1;
-    state.CenterX = next();
-    state.CenterY = next();
     state.Running = true;
     return state;
 }
@@ -61,8 +59,7 @@ bool Same(const Vector2& a, const Vector2& b) {
 
 bool SameState(const SimulationState& a, const SimulationState& b) {
     bool same = a.BodyCount == b.BodyCount && a.CurrentBuffer == b.CurrentBuffer &&
-                a.NextBuffer == b.NextBuffer && Same(a.CenterX, b.CenterX) && Same(a.CenterY, b.CenterY) &&
-                a.Running == b.Running;
+                a.NextBuffer == b.NextBuffer && a.Running == b.Running;
     for (int body = 0; body <= MaxBodies; ++body) {
         for (int buffer = 0; buffer < 3; ++buffer) {
             same = same && Same(a.Positions[buffer][body], b.Positions[buffer][body]);
