@@ -41,13 +41,13 @@ SimulationState GridState(int bodies, int radius) {
 }
 
 void RunSteps(benchmark::State& bench, int bodies, bool drawing, int stepsPerIteration) {
-    const SimulationState start = GridState(bodies, 10);
-    Surface startSurface;
-    SimulationState state = start;
+    SimulationState state = GridState(bodies, 10);
+    Surface surface;
+    BodyDrawing bodyDrawing(state, surface);
     // An empty surface takes every drawing call without painting anything.
-    RedrawBodies(state, startSurface, drawing ? SurfaceWidth : 0, drawing ? SurfaceHeight : 0, 0);
+    bodyDrawing.RedrawBodies(drawing ? SurfaceWidth : 0, drawing ? SurfaceHeight : 0, 0);
     const SimulationState prepared = state;
-    Surface surface = startSurface;
+    const Surface startSurface = surface;
     NoHalt owner;
     int sinceStart = 0;
     for (auto _ : bench) {
@@ -59,7 +59,7 @@ void RunSteps(benchmark::State& bench, int bodies, bool drawing, int stepsPerIte
             bench.ResumeTiming();
         }
         for (int step = 0; step < stepsPerIteration; ++step) {
-            SimulationStep(state, surface, owner);
+            SimulationStep(state, bodyDrawing, owner);
         }
         sinceStart += stepsPerIteration;
         benchmark::DoNotOptimize(state);
@@ -90,5 +90,3 @@ BENCHMARK(TickAtFullSpeed)->Arg(25)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace nebulor
-
-BENCHMARK_MAIN();

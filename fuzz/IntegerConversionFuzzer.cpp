@@ -1,8 +1,8 @@
 // The integer conversion against a reading of its grammar built on std::from_chars. Input: the cell text.
 
-#include "FuzzCheck.h"
 #include "simulation/CodePage1250.h"
 #include "simulation/NumberConversion.h"
+#include "support/FuzzCheck.h"
 
 #include <charconv>
 #include <cstdint>
@@ -54,11 +54,6 @@ std::optional<int32_t> Reference(std::string_view text) {
     }
     return static_cast<int32_t>(negative ? -static_cast<int64_t>(*magnitude)
                                          : static_cast<int64_t>(*magnitude));
-}
-
-// what() ends at the first NUL byte, so a cell holding one is compared up to there.
-bool SameMessage(const std::exception& error, const std::string& message) {
-    return std::strcmp(error.what(), message.c_str()) == 0;
 }
 
 } // namespace

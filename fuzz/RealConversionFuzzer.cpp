@@ -1,10 +1,10 @@
 // The real-number conversion against a recogniser of its grammar written as a state table, and against
 // the C library's own reading of the same number. Input: the separator byte, then the cell text.
 
-#include "FuzzCheck.h"
 #include "simulation/ArithmeticError.h"
 #include "simulation/CodePage1250.h"
 #include "simulation/NumberConversion.h"
+#include "support/FuzzCheck.h"
 
 #include <bit>
 #include <cmath>
@@ -81,11 +81,6 @@ std::optional<std::string> ReferenceText(const std::string& text, char separator
         plain += '0'; // a marker without digits means exponent 0
     }
     return plain;
-}
-
-// what() ends at the first NUL byte, so a cell holding one is compared up to there.
-bool SameMessage(const std::exception& error, const std::string& message) {
-    return std::strcmp(error.what(), message.c_str()) == 0;
 }
 
 } // namespace

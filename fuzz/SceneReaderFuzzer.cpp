@@ -1,10 +1,11 @@
 // Any bytes as a scene file: the reader must not fail other than with FileError, must keep BodyCount
 // within 0..MaxBodies, and what it read must be written and read back unchanged.
 
-#include "FuzzCheck.h"
 #include "scene/FileError.h"
+#include "scene/MemorySource.h"
 #include "scene/SceneReader.h"
 #include "scene/SceneWriter.h"
+#include "support/FuzzCheck.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -2,11 +2,11 @@
 // values; the error names that cell. Input: the separator byte, a byte for BodyCount, then the cells of
 // rows 2..7 of columns 1, 2, ... in order, separated by line feeds.
 
-#include "FuzzCheck.h"
 #include "simulation/ArithmeticError.h"
 #include "simulation/CodePage1250.h"
 #include "simulation/NumberConversion.h"
 #include "simulation/TableLoading.h"
+#include "support/FuzzCheck.h"
 
 #include <algorithm>
 #include <bit>
@@ -45,8 +45,6 @@ SimulationState Marked(int32_t bodyCount) {
     }
     state.CurrentBuffer = 2;
     state.NextBuffer = 1;
-    state.CenterX = next();
-    state.CenterY = next();
     state.Running = true;
     return state;
 }
@@ -61,8 +59,7 @@ bool Same(const Vector2& a, const Vector2& b) {
 
 bool SameState(const SimulationState& a, const SimulationState& b) {
     bool same = a.BodyCount == b.BodyCount && a.CurrentBuffer == b.CurrentBuffer &&
-                a.NextBuffer == b.NextBuffer && Same(a.CenterX, b.CenterX) && Same(a.CenterY, b.CenterY) &&
-                a.Running == b.Running;
+                a.NextBuffer == b.NextBuffer && a.Running == b.Running;
     for (int body = 0; body <= MaxBodies; ++body) {
         for (int buffer = 0; buffer < 3; ++buffer) {
             same = same && Same(a.Positions[buffer][body], b.Positions[buffer][body]);
@@ -105,11 +102,6 @@ std::optional<Failure> ExpectedLoad(const BodyTable& table, SimulationState& exp
         expected.Radii[body] = *radius;
     }
     return std::nullopt;
-}
-
-// what() ends at the first NUL byte, so a cell holding one is compared up to there.
-bool SameMessage(const std::exception& error, const std::string& message) {
-    return std::strcmp(error.what(), message.c_str()) == 0;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build pkg-config
+    g++ cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-translations-l10n libgl-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev

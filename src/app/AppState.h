@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/BodyDrawing.h"
 #include "display/Surface.h"
 #include "simulation/BodyTable.h"
 #include "simulation/SimulationState.h"
@@ -10,9 +11,15 @@ namespace nebulor {
 
 // Everything the program keeps for its whole run, owned in one place and handed down by reference.
 struct AppState {
+    AppState() = default;
+    // The drawing refers to the state and the surface beside it, so a copy would draw the original's.
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
     SimulationState Simulation;
     BodyTable Table;
     Surface Display; // the picture shown by Slika
+    BodyDrawing Drawing{Simulation, Display};
     std::string SceneFileName; // full path, UTF-8; empty until a file dialog returns a name
     char DecimalSeparator = '.';
 };

@@ -1,11 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "app/SurfaceView.h"
-#include "display/BodyDrawing.h"
-#include "scene/FileAccess.h"
-#include "scene/SceneReader.h"
-#include "scene/SceneWriter.h"
-#include "simulation/TableLoading.h"
+#include "scene/SceneFile.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -47,10 +42,12 @@ std::string FileSystemName(const QString& path) {
 void MainWindow::CreateFileDialogs() {
     if (OpenDialog1 == nullptr) {
         OpenDialog1 = CreateSceneDialog(this, QFileDialog::AcceptOpen, QStringLiteral("Nebulor (*.nbl)"));
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
         OpenDialog1->setWindowTitle(QStringLiteral("Odpri"));
     }
     if (SaveDialog1 == nullptr) {
         SaveDialog1 = CreateSceneDialog(this, QFileDialog::AcceptSave, QStringLiteral("Nebulor(*.nbl)"));
+        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     }
 }
 
@@ -62,15 +59,8 @@ void MainWindow::Odpri1Click() {
         return;
     }
     state_.SceneFileName = FileSystemName(*chosen);
-    {
-        InputFile file(state_.SceneFileName);
-        SceneReader reader(file);
-        ReadSceneIntoTable(reader, state_.Table, state_.Simulation);
-    } // the file is closed here, also when reading failed
-    LoadStateFromTable(state_.Table, state_.Simulation, state_.DecimalSeparator);
-    state_.Simulation.CurrentBuffer = 0;
-    RedrawBodies(state_.Simulation, state_.Display, Slika->width(), Slika->height(), 0);
-    ShowSurface();
+    ReadSceneFile(state_.SceneFileName, state_.Table, state_.Simulation, state_.DecimalSeparator);
+    ShowStartConfiguration();
     ShowSceneFileName();
 }
 

@@ -1,12 +1,11 @@
 #include "app/MainWindow.h"
 
-#include "app/BevelPanel.h"
-#include "app/ErrorReporting.h"
 #include "app/HelpWindow.h"
 #include "app/SpeedBar.h"
 #include "app/SurfaceView.h"
-#include "display/BodyDrawing.h"
 #include "simulation/CodePage1250.h"
+#include "widgets/BevelPanel.h"
+#include "widgets/ErrorReporting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,16 +26,23 @@ constexpr int ClientWidth = 700;
 constexpr int ClientHeight = 400;
 constexpr int TickMilliseconds = 20;
 
+// Controls keep the names they are known by, so tests and tools find them.
+template <typename Control> Control* Named(Control* control, const char* name) {
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
 } // namespace
 
 MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Nebulor"));
     setWindowIcon(QIcon(QStringLiteral(":/nebulor.png")));
-    Slika = new SurfaceView(state_.Display, this);
+    Slika = Named(new SurfaceView(state_.Display, this), "Slika");
     setCentralWidget(Slika);
     CreateToolPanel();
     CreateMenu();
-    Timer1 = new QTimer(this);
+    Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(TickMilliseconds);
     Bind(this, Timer1, &QTimer::timeout, &MainWindow::Timer1Timer);
     Slika->SetResizeHandler([this] { Guarded(this, [this] { FormResize(); }); });
@@ -50,14 +56,14 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateMenu() {
-    QMenu* datoteka1 = menuBar()->addMenu(QStringLiteral("&Datoteka"));
-    Odpri1 = datoteka1->addAction(QStringLiteral("&Odpri"));
-    Shrani1 = datoteka1->addAction(QStringLiteral("&Shrani"));
-    Shranikot1 = datoteka1->addAction(QStringLiteral("Shrani &kot"));
+    QMenu* datoteka1 = Named(menuBar()->addMenu(QStringLiteral("&Datoteka")), "Datoteka1");
+    Odpri1 = Named(datoteka1->addAction(QStringLiteral("&Odpri")), "Odpri1");
+    Shrani1 = Named(datoteka1->addAction(QStringLiteral("&Shrani")), "Shrani1");
+    Shranikot1 = Named(datoteka1->addAction(QStringLiteral("Shrani &kot")), "Shranikot1");
     datoteka1->addSeparator();
-    Izhod1 = datoteka1->addAction(QStringLiteral("&Izhod"));
-    Nastavitve1 = menuBar()->addAction(QStringLiteral("&Nastavitve"));
-    Pomo1 = menuBar()->addAction(QStringLiteral("&Pomoč"));
+    Izhod1 = Named(datoteka1->addAction(QStringLiteral("&Izhod")), "Izhod1");
+    Nastavitve1 = Named(menuBar()->addAction(QStringLiteral("&Nastavitve")), "Nastavitve1");
+    Pomo1 = Named(menuBar()->addAction(QStringLiteral("&Pomoč")), "Pomo1");
     Bind(this, Odpri1, &QAction::triggered, &MainWindow::Odpri1Click);
     Bind(this, Shrani1, &QAction::triggered, &MainWindow::Shrani1Click);
     Bind(this, Shranikot1, &QAction::triggered, &MainWindow::Shranikot1Click);
@@ -69,20 +75,20 @@ void MainWindow::CreateMenu() {
 void MainWindow::CreateToolPanel() {
     using Bevel = BevelPanel::Bevel;
     // Panel2 is a child of Slika, so it lies over the surface's top-left corner and keeps its place.
-    Panel2 = new BevelPanel(Bevel::Raised, Bevel::Lowered, Slika);
+    Panel2 = Named(new BevelPanel(Bevel::Raised, Bevel::Lowered, Slika), "Panel2");
     Panel2->setGeometry(0, 0, 624, 33);
-    Panel3 = new BevelPanel(Bevel::None, Bevel::None, Panel2);
+    Panel3 = Named(new BevelPanel(Bevel::None, Bevel::None, Panel2), "Panel3");
     Panel3->setGeometry(2, 2, 191, 29);
-    StartGumb = new QPushButton(QStringLiteral("Začni"), Panel3);
+    StartGumb = Named(new QPushButton(QStringLiteral("Začni"), Panel3), "StartGumb");
     StartGumb->setGeometry(2, 2, 89, 25);
     StartGumb->setToolTip(QStringLiteral("Začni s prikazom"));
-    StopGumb = new QPushButton(QStringLiteral("Ustavi"), Panel3);
+    StopGumb = Named(new QPushButton(Panel3), "StopGumb");
     StopGumb->setGeometry(92, 2, 89, 25);
-    StopGumb->setToolTip(QStringLiteral("Ustavi prikaz"));
-    HitrostPanel = new QLabel(QStringLiteral("Hitrost prikaza: 5"), Panel2);
+    LabelStopButton(StopAction::Pause);
+    HitrostPanel = Named(new QLabel(QStringLiteral("Hitrost prikaza: 5"), Panel2), "HitrostPanel");
     HitrostPanel->setGeometry(193, 2, 135, 29);
     HitrostPanel->setAlignment(Qt::AlignCenter);
-    HitrostAnimacije = new SpeedBar(Panel2);
+    HitrostAnimacije = Named(new SpeedBar(Panel2), "HitrostAnimacije");
     HitrostAnimacije->setGeometry(336, 6, 281, 17);
     HitrostAnimacije->setRange(1, 100);
     HitrostAnimacije->setSingleStep(1);
@@ -111,14 +117,13 @@ void MainWindow::FormCreate() {
 }
 
 void MainWindow::FormResize() {
-    RedrawBodies(state_.Simulation, state_.Display, Slika->width(), Slika->height(),
-                 state_.Simulation.CurrentBuffer);
+    state_.Drawing.RedrawBodies(Slika->width(), Slika->height(), state_.Simulation.CurrentBuffer);
     ShowSurface();
 }
 
 void MainWindow::Pomo1Click() {
     if (Help == nullptr) {
-        Help = new HelpWindow(this);
+        Help = Named(new HelpWindow(this), "Help");
     }
     Help->ShowContents(helpFile_);
 }
@@ -129,9 +134,24 @@ void MainWindow::Izhod1Click() {
 
 void MainWindow::StopRun() {
     state_.Simulation.Running = false;
-    StopGumb->setText(QStringLiteral("Ustavi"));
-    StopGumb->setToolTip(QStringLiteral("Ustavi prikaz"));
+    LabelStopButton(StopAction::Pause);
     StopGumb->setEnabled(false);
+}
+
+void MainWindow::LabelStopButton(StopAction action) {
+    if (action == StopAction::Pause) {
+        StopGumb->setText(QStringLiteral("Ustavi"));
+        StopGumb->setToolTip(QStringLiteral("Ustavi prikaz"));
+    } else {
+        StopGumb->setText(QStringLiteral("Nadaljuj"));
+        StopGumb->setToolTip(QStringLiteral("Nadaljuj s prikazom"));
+    }
+}
+
+void MainWindow::ShowStartConfiguration() {
+    state_.Simulation.CurrentBuffer = 0;
+    state_.Drawing.RedrawBodies(Slika->width(), Slika->height(), 0);
+    ShowSurface();
 }
 
 void MainWindow::ReadDecimalSeparator() {

@@ -20,7 +20,8 @@ class SurfaceView;
 
 // Form1: the drawing surface, the tool panel with the run controls, and the menu. Its handlers are
 // grouped by subject: start-up and window (MainWindow.cpp), run control (RunControl.cpp), scene files
-// (FileCommands.cpp) and the Settings command (SettingsCommand.cpp).
+// (FileCommands.cpp) and the Settings command (SettingsCommand.cpp). Every control carries its name as
+// its objectName.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -56,7 +57,33 @@ public:
 
     QString HelpFileName() const { return helpFile_; }
 
-    // Controls, under the names the tests and the handlers use.
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // What the Stop button offers: to pause a run, or to continue a paused one.
+    enum class StopAction { Pause, Continue };
+
+    void FormCreate();
+    void CreateMenu();
+    void CreateToolPanel();
+    void LabelStopButton(StopAction action);
+    // CurrentBuffer 0, redrawn on a fresh surface: the start configuration, recentred.
+    void ShowStartConfiguration();
+    // Shows what the handler changed on the surface; every handler that draws ends with it.
+    void ShowSurface();
+    // Scene files: the dialogs are made on first use and kept, each proposing the name last chosen in it.
+    void CreateFileDialogs();
+    void SaveUnderChosenName();
+    void ShowSceneFileName();
+
+    AppState& state_;
+    QString programDir_;
+    QString helpFile_;
+    QString lastOpenName_;
+    QString lastSaveName_;
+
     SurfaceView* Slika = nullptr;
     BevelPanel* Panel2 = nullptr;
     BevelPanel* Panel3 = nullptr;
@@ -75,27 +102,6 @@ public:
     QFileDialog* SaveDialog1 = nullptr;
     SettingsDialog* Form2 = nullptr;
     HelpWindow* Help = nullptr;
-
-protected:
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void FormCreate();
-    void CreateMenu();
-    void CreateToolPanel();
-    // Shows what the handler changed on the surface; every handler that draws ends with it.
-    void ShowSurface();
-    // Scene files: the dialogs are made on first use and kept, each proposing the name last chosen in it.
-    void CreateFileDialogs();
-    void SaveUnderChosenName();
-    void ShowSceneFileName();
-
-    AppState& state_;
-    QString programDir_;
-    QString helpFile_;
-    QString lastOpenName_;
-    QString lastSaveName_;
 };
 
 } // namespace nebulor

@@ -1,7 +1,5 @@
 #include "app/MainWindow.h"
 
-#include "app/SurfaceView.h"
-#include "display/BodyDrawing.h"
 #include "simulation/IntegrationStep.h"
 
 #include <QLabel>
@@ -27,24 +25,16 @@ private:
 
 void MainWindow::StartGumbClick() {
     StopGumb->setEnabled(true);
-    StopGumb->setText(QStringLiteral("Ustavi"));
-    StopGumb->setToolTip(QStringLiteral("Ustavi prikaz"));
+    LabelStopButton(StopAction::Pause);
     state_.Simulation.Running = true;
     PrepareRun(state_.Simulation);
-    RedrawBodies(state_.Simulation, state_.Display, Slika->width(), Slika->height(), 0);
-    ShowSurface();
+    ShowStartConfiguration();
 }
 
 void MainWindow::StopGumbClick() {
     bool& running = state_.Simulation.Running;
     running = !running;
-    if (running) {
-        StopGumb->setText(QStringLiteral("Ustavi"));
-        StopGumb->setToolTip(QStringLiteral("Ustavi prikaz"));
-    } else {
-        StopGumb->setText(QStringLiteral("Nadaljuj"));
-        StopGumb->setToolTip(QStringLiteral("Nadaljuj s prikazom"));
-    }
+    LabelStopButton(running ? StopAction::Pause : StopAction::Continue);
 }
 
 void MainWindow::Timer1Timer() {
@@ -52,7 +42,7 @@ void MainWindow::Timer1Timer() {
     const auto showSteps = qScopeGuard([this] { ShowSurface(); });
     WindowRunOwner owner(*this);
     for (int i = 0; state_.Simulation.Running && i < HitrostAnimacije->value(); ++i) {
-        SimulationStep(state_.Simulation, state_.Display, owner);
+        SimulationStep(state_.Simulation, state_.Drawing, owner);
     }
 }
 

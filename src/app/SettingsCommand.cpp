@@ -1,7 +1,5 @@
 #include "app/MainWindow.h"
 
-#include "app/SurfaceView.h"
-#include "display/BodyDrawing.h"
 #include "settings/SettingsDialog.h"
 #include "simulation/TableLoading.h"
 
@@ -13,9 +11,7 @@ void MainWindow::Nastavitve1Click() {
         // A bad cell throws here and ends the command: the picture and CurrentBuffer stay as they were.
         LoadStateFromTable(state_.Table, state_.Simulation, state_.DecimalSeparator);
     }
-    state_.Simulation.CurrentBuffer = 0;
-    RedrawBodies(state_.Simulation, state_.Display, Slika->width(), Slika->height(), 0);
-    ShowSurface();
+    ShowStartConfiguration();
 }
 
 } // namespace nebulor

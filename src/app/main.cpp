@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
 
     nebulor::AppState state;
     nebulor::MainWindow form1(state);
-    nebulor::SettingsDialog form2(state, &form1);
+    nebulor::SettingsDialog form2(state.Table, state.Simulation, &form1);
     form1.SetSettingsDialog(&form2);
     form1.show();
     return QApplication::exec();

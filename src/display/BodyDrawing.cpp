@@ -18,25 +18,40 @@ std::optional<int32_t> PixelCoordinate(double center, long double offset) {
     return static_cast<int32_t>(rounded);
 }
 
-void DrawBody(const SimulationState& state, Surface& surface, int buffer, int body) {
-    const Vector2 position = state.Positions[buffer][body];
-    const auto x = PixelCoordinate(state.CenterX, position.x);
-    const auto y = PixelCoordinate(state.CenterY, -static_cast<long double>(position.y));
+void BodyDrawing::DrawFigure(const Vector2& position, int32_t radius) {
+    const auto x = PixelCoordinate(centerX_, position.x);
+    const auto y = PixelCoordinate(centerY_, -static_cast<long double>(position.y));
     if (!x || !y) {
         return;
     }
-    surface.DrawDisc(*x, *y, state.Radii[body]);
+    surface_.DrawDisc(*x, *y, radius);
 }
 
-void RedrawBodies(SimulationState& state, Surface& surface, int imageWidth, int imageHeight, int buffer) {
-    state.CenterX = imageWidth / 2;
-    state.CenterY = imageHeight / 2;
-    surface.Replace(imageWidth, imageHeight);
-    surface.SetStyle(NormalStyle);
-    const int count = LastBody(state);
+void BodyDrawing::DrawBody(int buffer, int body) {
+    DrawFigure(state_.Positions[buffer][body], state_.Radii[body]);
+}
+
+void BodyDrawing::RedrawBodies(int imageWidth, int imageHeight, int buffer) {
+    centerX_ = imageWidth / 2;
+    centerY_ = imageHeight / 2;
+    surface_.Replace(imageWidth, imageHeight);
+    surface_.SetStyle(NormalStyle);
+    const int count = LastBody(state_);
     for (int body = 1; body <= count; ++body) {
-        DrawBody(state, surface, buffer, body);
+        DrawBody(buffer, body);
     }
+}
+
+void BodyDrawing::MoveBody(int body, const Vector2& from, const Vector2& to) {
+    DrawFigure(from, state_.Radii[body]);
+    DrawFigure(to, state_.Radii[body]);
+}
+
+void BodyDrawing::HighlightPair(int i, const Vector2& atI, int j, const Vector2& atJ) {
+    surface_.SetStyle(HighlightStyle);
+    DrawFigure(atI, state_.Radii[i]);
+    DrawFigure(atJ, state_.Radii[j]);
+    surface_.SetStyle(NormalStyle);
 }
 
 } // namespace nebulor

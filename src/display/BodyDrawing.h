@@ -1,7 +1,10 @@
 #pragma once
 
+// The bodies on the drawing surface: where the origin lies on it, and drawing each body there.
+
 #include "display/Surface.h"
 #include "simulation/SimulationState.h"
+#include "simulation/StepDrawing.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,12 +15,32 @@ namespace nebulor {
 // result is not finite or does not fit a 32-bit pixel coordinate.
 std::optional<int32_t> PixelCoordinate(double center, long double offset);
 
-// One body of one buffer, in the surface's current style. A body that cannot be placed, or whose
-// radius is not positive, draws nothing, so its erase and its draw still cancel.
-void DrawBody(const SimulationState& state, Surface& surface, int buffer, int body);
+class BodyDrawing final : public StepDrawing {
+public:
+    BodyDrawing(const SimulationState& state, Surface& surface) : state_(state), surface_(surface) {}
 
-// A fresh white surface of the image's size, the origin at its centre, every body of the buffer drawn
-// in the normal style.
-void RedrawBodies(SimulationState& state, Surface& surface, int imageWidth, int imageHeight, int buffer);
+    // Pixel column and row of the origin: the surface's width and height halved, always whole numbers.
+    double CenterX() const { return centerX_; }
+    double CenterY() const { return centerY_; }
+
+    // One body of one buffer, in the surface's current style. A body that cannot be placed, or whose
+    // radius is not positive, draws nothing, so its erase and its draw still cancel.
+    void DrawBody(int buffer, int body);
+
+    // A fresh white surface of the image's size, the origin at its centre, every body of the buffer
+    // drawn in the normal style.
+    void RedrawBodies(int imageWidth, int imageHeight, int buffer);
+
+    void MoveBody(int body, const Vector2& from, const Vector2& to) override;
+    void HighlightPair(int i, const Vector2& atI, int j, const Vector2& atJ) override;
+
+private:
+    void DrawFigure(const Vector2& position, int32_t radius);
+
+    const SimulationState& state_;
+    Surface& surface_;
+    double centerX_ = 0.0;
+    double centerY_ = 0.0;
+};
 
 } // namespace nebulor

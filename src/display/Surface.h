@@ -3,42 +3,14 @@
 // The drawing surface: a 32-bit pixel buffer with the two raster modes the animation needs and a disc
 // rasteriser that is exactly symmetric, so that drawing a figure twice in not-XOR restores every pixel.
 
+#include "display/DrawingStyle.h"
+#include "display/PixelRect.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace nebulor {
-
-using Pixel = uint32_t; // 0xFFRRGGBB, the layout of QImage::Format_RGB32
-
-constexpr Pixel White = 0xFFFFFFFF;
-constexpr Pixel Black = 0xFF000000;
-constexpr Pixel Blue = 0xFF0000FF;
-constexpr Pixel Red = 0xFFFF0000;
-constexpr Pixel Yellow = 0xFFFFFF00;
-
-enum class PenMode {
-    Copy,   // the figure's colours replace what lies beneath
-    NotXor, // new = NOT (source XOR old) on every channel
-};
-
-struct DrawingStyle {
-    PenMode Mode;
-    Pixel Pen;   // outline
-    Pixel Brush; // interior
-};
-
-constexpr DrawingStyle NormalStyle{PenMode::NotXor, Black, Blue};
-constexpr DrawingStyle HighlightStyle{PenMode::Copy, Red, Red};
-
-// A pixel rectangle; right and bottom are excluded.
-struct PixelRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-};
 
 class Surface {
 public:

@@ -19,15 +19,6 @@ constexpr std::size_t ReadChunk = 64 * 1024;
 
 } // namespace
 
-std::size_t MemorySource::Read(char* buffer, std::size_t capacity) {
-    const std::size_t count = std::min(capacity, bytes_.size());
-    if (count > 0) {
-        std::memcpy(buffer, bytes_.data(), count);
-        bytes_.remove_prefix(count);
-    }
-    return count;
-}
-
 int SceneReader::Peek() {
     if (position_ == filled_) {
         if (exhausted_) {

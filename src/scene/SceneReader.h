@@ -2,6 +2,7 @@
 
 // Reading a scene file: the count, then one body table cell per line.
 
+#include "scene/ByteSource.h"
 #include "simulation/BodyTable.h"
 #include "simulation/SimulationState.h"
 
@@ -11,23 +12,6 @@
 #include <string_view>
 
 namespace nebulor {
-
-// Where the reader's bytes come from: a file, or memory in tests and the fuzzer.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // Up to capacity bytes into buffer; 0 at the end. Throws FileError when reading fails.
-    virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
-};
-
-class MemorySource : public ByteSource {
-public:
-    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-    std::size_t Read(char* buffer, std::size_t capacity) override;
-
-private:
-    std::string_view bytes_;
-};
 
 // Lines end at LF; every CR is dropped from a line, so CR LF and bare LF read alike. The file ends at
 // its physical end or at a Ctrl+Z byte where a line would begin.

@@ -1,7 +1,5 @@
 #include "scene/SceneWriter.h"
 
-#include "scene/FileAccess.h"
-
 namespace nebulor {
 
 std::string SceneText(const BodyTable& table, int32_t bodyCount) {
@@ -14,10 +12,6 @@ std::string SceneText(const BodyTable& table, int32_t bodyCount) {
         }
     }
     return text;
-}
-
-void WriteSceneFile(const std::string& path, const BodyTable& table, int32_t bodyCount) {
-    ReplaceFileContents(path, SceneText(table, bodyCount));
 }
 
 } // namespace nebulor

@@ -13,8 +13,4 @@ namespace nebulor {
 // them. A count of 0 or less gives the count line alone.
 std::string SceneText(const BodyTable& table, int32_t bodyCount);
 
-// Writes SceneText to path without ever leaving a half-written file in place of an old one.
-// Throws FileError.
-void WriteSceneFile(const std::string& path, const BodyTable& table, int32_t bodyCount);
-
 } // namespace nebulor

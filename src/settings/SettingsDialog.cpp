@@ -1,8 +1,9 @@
 #include "settings/SettingsDialog.h"
 
-#include "app/BevelPanel.h"
-#include "app/ErrorReporting.h"
 #include "settings/BodyTableModel.h"
+#include "settings/BodyTableView.h"
+#include "widgets/BevelPanel.h"
+#include "widgets/ErrorReporting.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,7 +26,9 @@ constexpr int ScreenTop = 74;
 
 } // namespace
 
-SettingsDialog::SettingsDialog(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
+SettingsDialog::SettingsDialog(BodyTable& table, SimulationState& state, QWidget* parent)
+    : QDialog(parent), table_(table), state_(state) {
+    setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Nastavitve"));
     CreateControls();
     resize(ClientWidth, ClientHeight);
@@ -65,7 +68,7 @@ void SettingsDialog::CreateControls() {
     Panel3->setFixedHeight(216);
     auto* middle = new QHBoxLayout(Panel3);
     middle->setContentsMargins(0, 0, 0, 0);
-    model_ = new BodyTableModel(state_.Table, this);
+    model_ = new BodyTableModel(table_, this);
     TabelaGrid = new BodyTableView(model_, Panel3);
     middle->addWidget(TabelaGrid);
     column->addWidget(Panel3);
@@ -82,6 +85,15 @@ void SettingsDialog::CreateControls() {
     column->addWidget(Panel4);
     column->addStretch(1);
 
+    const std::pair<QWidget*, const char*> named[] = {
+        {Panel1, "Panel1"},           {Panel2, "Panel2"},       {DodajGumb, "DodajGumb"},
+        {BrisiGumb, "BrisiGumb"},     {StplPanel, "StplPanel"}, {Panel3, "Panel3"},
+        {TabelaGrid, "TabelaGrid"},   {Panel4, "Panel4"},       {OKGUMB, "OKGUMB"},
+        {PreklicGumb, "PreklicGumb"},
+    };
+    for (const auto& [widget, name] : named) {
+        widget->setObjectName(QLatin1String(name));
+    }
     for (QPushButton* button : {DodajGumb, BrisiGumb, OKGUMB, PreklicGumb}) {
         button->setFocusPolicy(Qt::StrongFocus);
     }
@@ -103,62 +115,52 @@ void SettingsDialog::CreateControls() {
 }
 
 void SettingsDialog::FormCreate() {
-    InitialiseBodyTable(state_.Table, state_.Simulation);
+    InitialiseBodyTable(table_, state_);
     model_->Reload();
 }
 
 QString SettingsDialog::CountText() const {
-    return QStringLiteral("Število nebesnih teles: ") + QString::number(state_.Simulation.BodyCount);
+    return QStringLiteral("Število nebesnih teles: ") + QString::number(state_.BodyCount);
 }
 
 void SettingsDialog::FormActivate() {
     // The file commands fill the store while the dialog is hidden.
     model_->Reload();
     StplPanel->setText(CountText());
-    SnapshotCount = state_.Simulation.BodyCount;
-    for (int body = 1; body <= LastBody(state_.Simulation); ++body) {
-        for (int row = NameRow; row < BodyTable::RowCount; ++row) {
-            TableSnapshot[body][row] = state_.Table.Cell(body, row).substr(0, SnapshotCellLength);
-        }
-    }
+    snapshot_.Take(table_, state_.BodyCount);
     EnableAddAndDelete();
 }
 
 void SettingsDialog::DodajGumbClick() {
-    int32_t& bodyCount = state_.Simulation.BodyCount;
+    int32_t& bodyCount = state_.BodyCount;
     if (bodyCount >= MaxBodies) {
         return;
     }
     bodyCount += 1;
-    model_->SetColCount(state_.Table.ColCount() + 1);
+    model_->SetColCount(table_.ColCount() + 1);
     model_->SetCell(bodyCount, HeaderRow, std::to_string(bodyCount));
     StplPanel->setText(CountText());
     EnableAddAndDelete();
 }
 
 void SettingsDialog::BrisiGumbClick() {
-    if (state_.Simulation.BodyCount <= 0) {
+    if (state_.BodyCount <= 0) {
         return;
     }
-    state_.Simulation.BodyCount -= 1;
-    model_->SetColCount(state_.Table.ColCount() - 1);
+    state_.BodyCount -= 1;
+    model_->SetColCount(table_.ColCount() - 1);
     StplPanel->setText(CountText());
     EnableAddAndDelete();
 }
 
 void SettingsDialog::PreklicGumbClick() {
-    state_.Simulation.BodyCount = SnapshotCount;
-    model_->SetColCount(SnapshotCount + 1);
-    for (int body = 1; body <= LastBody(state_.Simulation); ++body) {
-        for (int row = NameRow; row < BodyTable::RowCount; ++row) {
-            model_->SetCell(body, row, TableSnapshot[body][row]);
-        }
-    }
+    snapshot_.Restore(table_, state_.BodyCount);
+    model_->Reload();
 }
 
 void SettingsDialog::EnableAddAndDelete() {
-    DodajGumb->setEnabled(state_.Simulation.BodyCount < MaxBodies);
-    BrisiGumb->setEnabled(state_.Simulation.BodyCount > 0);
+    DodajGumb->setEnabled(state_.BodyCount < MaxBodies);
+    BrisiGumb->setEnabled(state_.BodyCount > 0);
 }
 
 void SettingsDialog::showEvent(QShowEvent* event) {

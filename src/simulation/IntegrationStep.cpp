@@ -1,6 +1,5 @@
 #include "simulation/IntegrationStep.h"
 
-#include "display/BodyDrawing.h"
 #include "simulation/ArithmeticError.h"
 
 #include <cfenv>
@@ -51,7 +50,7 @@ double BodyDistance(const SimulationState& state, int i, int j) {
     return Rounded(std::sqrt(dx * dx + dy * dy));
 }
 
-void SimulationStep(SimulationState& state, Surface& surface, RunOwner& owner) {
+void SimulationStep(SimulationState& state, StepDrawing& drawing, RunOwner& owner) {
     ClearFaults();
     const int last = LastBody(state);
     state.Accelerations.fill({});
@@ -73,13 +72,10 @@ void SimulationStep(SimulationState& state, Surface& surface, RunOwner& owner) {
                 aj.y = Rounded(aj.y - static_cast<long double>(fy) * state.Masses[i]);
             } else {
                 owner.StopRun();
-                surface.SetStyle(HighlightStyle);
-                DrawBody(state, surface, state.CurrentBuffer, i);
-                DrawBody(state, surface, state.CurrentBuffer, j);
-                // The update below then writes in place, and its erase and draw cancel: the picture
-                // stays as it was at the start of the step.
+                drawing.HighlightPair(i, current[i], j, current[j]);
+                // The update below then writes in place, and each body moves from its new place to
+                // the same place: the picture stays as it was at the start of the step.
                 state.NextBuffer = state.CurrentBuffer;
-                surface.SetStyle(NormalStyle);
             }
         }
     }
@@ -96,8 +92,8 @@ void SimulationStep(SimulationState& state, Surface& surface, RunOwner& owner) {
         const Vector2 p = state.Positions[from][b];
         state.Positions[to][b] = {Rounded(static_cast<long double>(p.x) + v.x),
                                   Rounded(static_cast<long double>(p.y) + v.y)};
-        DrawBody(state, surface, from, b);
-        DrawBody(state, surface, to, b);
+        // Read after the write, so that a step writing in place moves nothing on the picture.
+        drawing.MoveBody(b, state.Positions[from][b], state.Positions[to][b]);
     }
     state.CurrentBuffer = state.NextBuffer;
     state.NextBuffer = 3 - state.CurrentBuffer;

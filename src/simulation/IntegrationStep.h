@@ -2,8 +2,9 @@
 
 // One integration step: pairwise gravity, semi-implicit Euler, and the moving picture.
 
-#include "display/Surface.h"
+#include "simulation/RunOwner.h"
 #include "simulation/SimulationState.h"
+#include "simulation/StepDrawing.h"
 
 namespace nebulor {
 
@@ -12,21 +13,12 @@ constexpr long double ForceConstant = 0.06515625L;
 // A pair whose centres are not at least this far apart halts the run.
 constexpr double CloseApproachDistance = 5.0;
 
-// What a step needs from whoever owns the run: a way to end it.
-class RunOwner {
-public:
-    virtual void StopRun() = 0;
-
-protected:
-    ~RunOwner() = default;
-};
-
 // Distance between the centres of bodies i and j in the current buffer, rounded to double once.
 double BodyDistance(const SimulationState& state, int i, int j);
 
-// Advances every body by one step, erasing each at its old place and drawing it at its new one. A
-// close approach calls owner.StopRun, paints the pair red and leaves the picture one step behind.
+// Advances every body by one step and tells the drawing of every move. A close approach calls
+// owner.StopRun, has the pair highlighted and leaves every body drawn where the step found it.
 // An invalid operation, division by zero or overflow ends the run and throws ArithmeticError.
-void SimulationStep(SimulationState& state, Surface& surface, RunOwner& owner);
+void SimulationStep(SimulationState& state, StepDrawing& drawing, RunOwner& owner);
 
 } // namespace nebulor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulation/Vector2.h"
+
 #include <array>
 #include <cstdint>
 
@@ -8,11 +10,6 @@ namespace nebulor {
 constexpr int MaxBodies = 25;
 // Table velocities are lengths per 32 steps; the run works in lengths per step.
 constexpr double VelocityDivisor = 32.0;
-
-struct Vector2 {
-    double x = 0.0;
-    double y = 0.0;
-};
 
 // Per-body arrays are indexed from 1 to MaxBodies; entry 0 is never used.
 template <typename T> using PerBody = std::array<T, MaxBodies + 1>;
@@ -27,8 +24,6 @@ struct SimulationState {
     PerBody<int32_t> Radii{}; // pixels
     int32_t CurrentBuffer = 0;
     int32_t NextBuffer = 0;
-    double CenterX = 0.0; // pixel column of the origin
-    double CenterY = 0.0; // pixel row of the origin
     bool Running = false;
 };
 

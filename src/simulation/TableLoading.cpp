@@ -5,7 +5,9 @@
 namespace nebulor {
 
 void LoadStateFromTable(const BodyTable& table, SimulationState& state, char decimalSeparator) {
-    const auto real = [&](int body, int row) { return TextToDouble(table.Cell(body, row), decimalSeparator); };
+    const auto real = [&](int body, int row) {
+        return TextToDouble(table.Cell(body, row), decimalSeparator);
+    };
     for (int body = 1; body <= LastBody(state); ++body) {
         state.Positions[0][body].x = real(body, XRow);
         state.Positions[0][body].y = real(body, YRow);

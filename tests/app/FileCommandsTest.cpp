@@ -1,9 +1,11 @@
 #include "app/MainWindow.h"
 
-#include "../support/TemporaryDirectory.h"
-#include "app/SurfaceView.h"
 #include "scene/FileError.h"
 #include "simulation/NumberConversion.h"
+#include "support/ModalDriver.h"
+#include "support/SurfacePixels.h"
+#include "support/TemporaryDirectory.h"
+#include "support/WindowControls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,29 +35,6 @@ namespace fs = std::filesystem;
 
 const std::string DefaultScene = "2\r\nSonce\r\n0\r\n0\r\n0\r\n0\r\n2000\r\n7\r\n"
                                  "Komet\r\n150\r\n0\r\n0\r\n15\r\n1\r\n2\r\n";
-
-// Runs answer on the modal dialog of type Dialog as soon as one is open, from inside its own event
-// loop; the command under test shows it with exec() and waits.
-template <typename Dialog> void WhenModalOpens(std::function<void(Dialog&)> answer) {
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, answer] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr && ++*tries < 500) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        if (dialog == nullptr) {
-            ADD_FAILURE() << "the expected dialog did not open";
-            return;
-        }
-        // Typed keys reach the dialog only once it is the active window, as for a user.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-        answer(*dialog);
-    });
-    poll->start(10);
-}
 
 // Types the name into the dialog's file name field and presses Enter, as a user would.
 void TypeFileName(QFileDialog& dialog, const QString& name) {
@@ -122,12 +101,12 @@ protected:
 
     // The pixel of the picture at a point of the scene (origin at the centre, y upwards).
     Pixel ScenePixel(int x, int y) const {
-        return state.Display.PixelAt(window.Slika->width() / 2 + x, window.Slika->height() / 2 - y);
+        return state.Display.PixelAt(form1.Slika->width() / 2 + x, form1.Slika->height() / 2 - y);
     }
 
     void PretendRunning() {
         state.Simulation.Running = true;
-        window.StopGumb->setEnabled(true);
+        form1.StopGumb->setEnabled(true);
     }
 
     // The FileError or ConversionError message that the command throws, empty when it succeeds.
@@ -144,6 +123,7 @@ protected:
 
     AppState state;
     MainWindow window{state};
+    MainWindowControls form1{window};
     TemporaryDirectory directory;
 };
 
@@ -151,7 +131,7 @@ TEST_F(FileCommandsTest, MenuCommandsThroughTheRealDialogs) {
     // Save As: a name typed without extension gets ".nbl".
     const std::string saved = directory / "scene.nbl";
     AnswerFileDialog(directory / "scene");
-    window.Shranikot1->trigger();
+    form1.Shranikot1->trigger();
     EXPECT_EQ(ReadBytes(saved), DefaultScene);
     EXPECT_EQ(state.SceneFileName, saved);
     EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + saved));
@@ -160,7 +140,7 @@ TEST_F(FileCommandsTest, MenuCommandsThroughTheRealDialogs) {
     state.Table.SetCell(1, NameRow, "Zvezda");
     state.Table.SetCell(2, MassRow, "5");
     AnswerFileDialog(saved);
-    window.Odpri1->trigger();
+    form1.Odpri1->trigger();
     EXPECT_EQ(state.Table.Cell(1, NameRow), "Sonce");
     EXPECT_EQ(state.Table.Cell(2, MassRow), "1");
     EXPECT_EQ(state.Table.Cell(1, HeaderRow), "1");
@@ -174,11 +154,11 @@ TEST_F(FileCommandsTest, MenuCommandsThroughTheRealDialogs) {
         boxText = box.text();
         box.button(QMessageBox::Ok)->click();
     });
-    window.Odpri1->trigger();
+    form1.Odpri1->trigger();
     EXPECT_EQ(boxText, QStringLiteral("File not found."));
     EXPECT_EQ(state.SceneFileName, missing);
     EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + saved));
-    window.Shrani1->trigger();
+    form1.Shrani1->trigger();
     EXPECT_EQ(ReadBytes(missing), DefaultScene);
     EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + saved));
 }
@@ -202,8 +182,7 @@ TEST_F(FileCommandsTest, DialogSettings) {
     EXPECT_EQ(openPatterns, QStringList{QStringLiteral("*.nbl")});
     EXPECT_EQ(savePatterns, QStringList{QStringLiteral("*.nbl")});
 
-    QFileDialog* open = window.OpenDialog1;
-    ASSERT_NE(open, nullptr);
+    QFileDialog* open = Find<QFileDialog>(window, "OpenDialog1");
     EXPECT_EQ(open->windowTitle(), QStringLiteral("Odpri"));
     EXPECT_EQ(open->nameFilters(), QStringList{QStringLiteral("Nebulor (*.nbl)")});
     EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
@@ -211,8 +190,7 @@ TEST_F(FileCommandsTest, DialogSettings) {
     EXPECT_EQ(open->defaultSuffix(), QStringLiteral("nbl"));
     EXPECT_TRUE(open->testOption(QFileDialog::DontUseNativeDialog));
 
-    QFileDialog* save = window.SaveDialog1;
-    ASSERT_NE(save, nullptr);
+    QFileDialog* save = Find<QFileDialog>(window, "SaveDialog1");
     EXPECT_EQ(save->windowTitle(), QFileDialog::tr("Save As")); // Qt's own title for a save dialog
     EXPECT_EQ(save->nameFilters(), QStringList{QStringLiteral("Nebulor(*.nbl)")});
     EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
@@ -258,7 +236,7 @@ TEST_F(FileCommandsTest, CancelEndsTheRunAndChangesNothingElse) {
         CancelFileDialog();
         (window.*command)();
         EXPECT_FALSE(state.Simulation.Running);
-        EXPECT_FALSE(window.StopGumb->isEnabled());
+        EXPECT_FALSE(form1.StopGumb->isEnabled());
         EXPECT_TRUE(Take() == before);
         EXPECT_EQ(state.SceneFileName, "");
     }

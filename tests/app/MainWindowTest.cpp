@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
 
-#include "app/BevelPanel.h"
 #include "app/HelpWindow.h"
-#include "app/SurfaceView.h"
+#include "support/TemporaryDirectory.h"
+#include "support/WindowControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -30,24 +29,25 @@ protected:
     }
 
     // Pixel colour of the surface around a body's centre, as the user sees it on the screen.
-    QRgb ShownPixel(int x, int y) { return window.Slika->grab().toImage().pixel(x, y); }
+    QRgb ShownPixel(int x, int y) { return form1.Slika->grab().toImage().pixel(x, y); }
 
     AppState state;
     MainWindow window{state};
+    MainWindowControls form1{window};
 };
 
 TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Nebulor"));
     EXPECT_EQ(window.pos(), QPoint(0, 0));
-    EXPECT_EQ(window.Slika->size(), QSize(700, 400));
-    EXPECT_EQ(window.Slika->mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height());
+    EXPECT_EQ(form1.Slika->size(), QSize(700, 400));
+    EXPECT_EQ(form1.Slika->mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height());
 
     EXPECT_FALSE(state.Simulation.Running);
     EXPECT_EQ(state.Simulation.BodyCount, 2);
     EXPECT_EQ(state.Simulation.CurrentBuffer, 0);
     EXPECT_EQ(state.Simulation.NextBuffer, 0);
-    EXPECT_EQ(state.Simulation.CenterX, 350.0);
-    EXPECT_EQ(state.Simulation.CenterY, 200.0);
+    EXPECT_EQ(state.Drawing.CenterX(), 350.0);
+    EXPECT_EQ(state.Drawing.CenterY(), 200.0);
     EXPECT_TRUE(state.SceneFileName.empty());
 
     struct Control {
@@ -58,12 +58,16 @@ TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
         bool enabled;
     };
     const Control controls[] = {
-        {window.Panel2, {0, 0, 624, 33}, {}, {}, true},
-        {window.Panel3, {2, 2, 191, 29}, {}, {}, true},
-        {window.StartGumb, {2, 2, 89, 25}, QStringLiteral("Začni"), QStringLiteral("Začni s prikazom"), true},
-        {window.StopGumb, {92, 2, 89, 25}, QStringLiteral("Ustavi"), QStringLiteral("Ustavi prikaz"), false},
-        {window.HitrostPanel, {193, 2, 135, 29}, QStringLiteral("Hitrost prikaza: 5"), {}, true},
-        {window.HitrostAnimacije, {336, 6, 281, 17}, {}, QStringLiteral("Spreminjanje hitrosti prikaza"), true},
+        {form1.Panel2, {0, 0, 624, 33}, {}, {}, true},
+        {form1.Panel3, {2, 2, 191, 29}, {}, {}, true},
+        {form1.StartGumb, {2, 2, 89, 25}, QStringLiteral("Začni"), QStringLiteral("Začni s prikazom"), true},
+        {form1.StopGumb, {92, 2, 89, 25}, QStringLiteral("Ustavi"), QStringLiteral("Ustavi prikaz"), false},
+        {form1.HitrostPanel, {193, 2, 135, 29}, QStringLiteral("Hitrost prikaza: 5"), {}, true},
+        {form1.HitrostAnimacije,
+         {336, 6, 281, 17},
+         {},
+         QStringLiteral("Spreminjanje hitrosti prikaza"),
+         true},
     };
     for (const Control& c : controls) {
         SCOPED_TRACE(c.widget->metaObject()->className());
@@ -76,14 +80,14 @@ TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
             EXPECT_EQ(label->text(), c.text);
         }
     }
-    EXPECT_EQ(window.Panel2->parentWidget(), window.Slika);
-    EXPECT_EQ(window.HitrostAnimacije->minimum(), 1);
-    EXPECT_EQ(window.HitrostAnimacije->maximum(), 100);
-    EXPECT_EQ(window.HitrostAnimacije->value(), 5);
-    EXPECT_EQ(window.HitrostAnimacije->singleStep(), 1);
-    EXPECT_EQ(window.HitrostAnimacije->pageStep(), 10);
-    EXPECT_TRUE(window.Timer1->isActive());
-    EXPECT_EQ(window.Timer1->interval(), 20);
+    EXPECT_EQ(form1.Panel2->parentWidget(), form1.Slika);
+    EXPECT_EQ(form1.HitrostAnimacije->minimum(), 1);
+    EXPECT_EQ(form1.HitrostAnimacije->maximum(), 100);
+    EXPECT_EQ(form1.HitrostAnimacije->value(), 5);
+    EXPECT_EQ(form1.HitrostAnimacije->singleStep(), 1);
+    EXPECT_EQ(form1.HitrostAnimacije->pageStep(), 10);
+    EXPECT_TRUE(form1.Timer1->isActive());
+    EXPECT_EQ(form1.Timer1->interval(), 20);
 }
 
 TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
@@ -108,18 +112,18 @@ TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
 
 TEST_F(MainWindowTest, TabMovesFromTheSpeedBarToStartAndOnlyToAnEnabledStop) {
     window.activateWindow();
-    window.HitrostAnimacije->setFocus();
+    form1.HitrostAnimacije->setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), window.StartGumb);
+    EXPECT_EQ(QApplication::focusWidget(), form1.StartGumb);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_NE(QApplication::focusWidget(), window.StopGumb); // disabled while idle
+    EXPECT_NE(QApplication::focusWidget(), form1.StopGumb); // disabled while idle
 
-    window.StopGumb->setEnabled(true);
-    window.HitrostAnimacije->setFocus();
+    form1.StopGumb->setEnabled(true);
+    form1.HitrostAnimacije->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), window.StopGumb);
+    EXPECT_EQ(QApplication::focusWidget(), form1.StopGumb);
 }
 
 TEST_F(MainWindowTest, TheSurfaceShowsTheDefaultBodiesAtTheirPixels) {
@@ -144,13 +148,13 @@ TEST_F(MainWindowTest, ResizingRedrawsAroundTheNewCentre) {
         SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
         window.resize(s.width, s.height + window.menuBar()->height());
         QApplication::processEvents();
-        ASSERT_EQ(window.Slika->size(), QSize(s.width, s.height));
-        EXPECT_EQ(state.Simulation.CenterX, s.centerX);
-        EXPECT_EQ(state.Simulation.CenterY, s.centerY);
+        ASSERT_EQ(form1.Slika->size(), QSize(s.width, s.height));
+        EXPECT_EQ(state.Drawing.CenterX(), s.centerX);
+        EXPECT_EQ(state.Drawing.CenterY(), s.centerY);
         EXPECT_EQ(state.Display.Width(), s.width);
         EXPECT_EQ(state.Display.PixelAt(static_cast<int>(s.centerX), static_cast<int>(s.centerY)), Blue);
         // The panel keeps its place and size, even when the window is narrower than it.
-        EXPECT_EQ(window.Panel2->geometry(), QRect(0, 0, 624, 33));
+        EXPECT_EQ(form1.Panel2->geometry(), QRect(0, 0, 624, 33));
     }
     // Only one figure on the whole surface per body: nothing of the earlier pictures is left.
     int covered = 0;
@@ -167,20 +171,20 @@ TEST_F(MainWindowTest, ResizingRedrawsAroundTheNewCentre) {
 TEST_F(MainWindowTest, MaximiseAndRestoreRecentre) {
     window.showMaximized();
     QApplication::processEvents();
-    EXPECT_EQ(state.Simulation.CenterX, window.Slika->width() / 2);
-    EXPECT_EQ(state.Simulation.CenterY, window.Slika->height() / 2);
+    EXPECT_EQ(state.Drawing.CenterX(), form1.Slika->width() / 2);
+    EXPECT_EQ(state.Drawing.CenterY(), form1.Slika->height() / 2);
     window.showNormal();
     window.resize(700, 400 + window.menuBar()->height());
     QApplication::processEvents();
-    EXPECT_EQ(state.Simulation.CenterX, 350.0);
+    EXPECT_EQ(state.Drawing.CenterX(), 350.0);
 }
 
 TEST_F(MainWindowTest, CollapsedClientAreaNeitherCrashesNorDraws) {
-    window.Slika->resize(700, 0);
+    form1.Slika->resize(700, 0);
     QApplication::processEvents();
     EXPECT_EQ(state.Display.Width(), 0);
-    window.Slika->grab();
-    window.Slika->resize(700, 400);
+    form1.Slika->grab();
+    form1.Slika->resize(700, 400);
     QApplication::processEvents();
     EXPECT_EQ(state.Display.PixelAt(350, 200), Blue);
 }
@@ -189,9 +193,9 @@ TEST_F(MainWindowTest, HelpOpensTheFileBesideTheExecutableFromAnyDirectory) {
     const QString helpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Nebulor.hlp");
     EXPECT_EQ(window.HelpFileName(), helpFile);
     const bool hadHelp = QFile::exists(helpFile);
-    QTemporaryDir elsewhere;
+    TemporaryDirectory elsewhere;
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(elsewhere.path());
+    QDir::setCurrent(QString::fromStdString(elsewhere.Path().string()));
 
     QFile::remove(helpFile + QStringLiteral(".test"));
     if (!hadHelp) {
@@ -199,12 +203,12 @@ TEST_F(MainWindowTest, HelpOpensTheFileBesideTheExecutableFromAnyDirectory) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("<html><body><h1>Pomo\xc4\x8d za test</h1></body></html>");
     }
-    window.Pomo1->trigger();
-    ASSERT_NE(window.Help, nullptr);
-    EXPECT_TRUE(window.Help->isVisible());
-    EXPECT_FALSE(window.Help->isModal());
-    EXPECT_TRUE(window.Help->isWindow());
-    EXPECT_FALSE(window.Help->toPlainText().contains(QStringLiteral("Pomoč ni na voljo")));
+    form1.Pomo1->trigger();
+    auto* help = Find<HelpWindow>(window, "Help");
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->isModal());
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_FALSE(help->toPlainText().contains(QStringLiteral("Pomoč ni na voljo")));
     EXPECT_TRUE(window.isEnabled());
     if (!hadHelp) {
         QFile::remove(helpFile);
@@ -213,11 +217,11 @@ TEST_F(MainWindowTest, HelpOpensTheFileBesideTheExecutableFromAnyDirectory) {
 }
 
 TEST_F(MainWindowTest, MissingHelpFileIsReportedInTheHelpWindow) {
-    window.Help = new HelpWindow(&window);
-    window.Help->ShowContents(QStringLiteral("/nonexistent/Nebulor.hlp"));
-    EXPECT_TRUE(window.Help->isVisible());
-    EXPECT_TRUE(window.Help->toPlainText().contains(QStringLiteral("Pomoč ni na voljo")));
-    EXPECT_TRUE(window.Help->toPlainText().contains(QStringLiteral("/nonexistent/Nebulor.hlp")));
+    HelpWindow help(&window);
+    help.ShowContents(QStringLiteral("/nonexistent/Nebulor.hlp"));
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_TRUE(help.toPlainText().contains(QStringLiteral("Pomoč ni na voljo")));
+    EXPECT_TRUE(help.toPlainText().contains(QStringLiteral("/nonexistent/Nebulor.hlp")));
 }
 
 TEST_F(MainWindowTest, ExitAndTheCloseBoxEndTheEventLoop) {
@@ -225,7 +229,7 @@ TEST_F(MainWindowTest, ExitAndTheCloseBoxEndTheEventLoop) {
         SCOPED_TRACE(useMenu ? "Izhod" : "close box");
         QTimer::singleShot(0, &window, [&] {
             if (useMenu) {
-                window.Izhod1->trigger();
+                form1.Izhod1->trigger();
             } else {
                 window.close();
             }
@@ -243,16 +247,16 @@ TEST_F(MainWindowTest, ExitAndTheCloseBoxEndTheEventLoop) {
 
 TEST_F(MainWindowTest, StopRunPutsTheControlsIntoTheIdleState) {
     state.Simulation.Running = true;
-    window.StopGumb->setEnabled(true);
-    window.StopGumb->setText(QStringLiteral("Nadaljuj"));
-    window.StopGumb->setToolTip(QStringLiteral("Nadaljuj s prikazom"));
+    form1.StopGumb->setEnabled(true);
+    form1.StopGumb->setText(QStringLiteral("Nadaljuj"));
+    form1.StopGumb->setToolTip(QStringLiteral("Nadaljuj s prikazom"));
     window.StopRun();
     window.StopRun();
     EXPECT_FALSE(state.Simulation.Running);
-    EXPECT_FALSE(window.StopGumb->isEnabled());
-    EXPECT_EQ(window.StopGumb->text(), QStringLiteral("Ustavi"));
-    EXPECT_EQ(window.StopGumb->toolTip(), QStringLiteral("Ustavi prikaz"));
-    EXPECT_TRUE(window.StartGumb->isEnabled());
+    EXPECT_FALSE(form1.StopGumb->isEnabled());
+    EXPECT_EQ(form1.StopGumb->text(), QStringLiteral("Ustavi"));
+    EXPECT_EQ(form1.StopGumb->toolTip(), QStringLiteral("Ustavi prikaz"));
+    EXPECT_TRUE(form1.StartGumb->isEnabled());
 }
 
 } // namespace

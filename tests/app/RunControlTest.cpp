@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
-#include "app/SurfaceView.h"
-#include "display/BodyDrawing.h"
 #include "simulation/IntegrationStep.h"
+#include "support/SurfacePixels.h"
+#include "support/WindowControls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,7 +46,7 @@ public:
 class RunControlTest : public testing::Test {
 protected:
     void SetUp() override {
-        window.Timer1->stop(); // ticks are given by hand, one at a time
+        form1.Timer1->stop(); // ticks are given by hand, one at a time
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -64,45 +64,40 @@ protected:
             Sim().Radii[b++] = body.radius;
         }
         Sim().CurrentBuffer = 0;
-        RedrawBodies(Sim(), app.Display, window.Slika->width(), window.Slika->height(), 0);
+        app.Drawing.RedrawBodies(form1.Slika->width(), form1.Slika->height(), 0);
     }
 
-    std::vector<Pixel> Picture() const {
-        const Surface& s = app.Display;
-        return {s.Bits(), s.Bits() + static_cast<size_t>(s.Width()) * s.Height()};
-    }
+    std::vector<Pixel> Picture() const { return Pixels(app.Display); }
 
     // What a fresh redraw of the current buffer shows.
     std::vector<Pixel> FreshPicture() const {
-        SimulationState copy = app.Simulation;
-        Surface fresh;
-        RedrawBodies(copy, fresh, app.Display.Width(), app.Display.Height(), copy.CurrentBuffer);
-        return {fresh.Bits(), fresh.Bits() + static_cast<size_t>(fresh.Width()) * fresh.Height()};
+        return RedrawnPixels(app.Simulation, app.Display.Width(), app.Display.Height(), Sim().CurrentBuffer);
     }
 
     bool WhiteOnceErased() {
         for (int b = 1; b <= LastBody(Sim()); ++b) {
-            DrawBody(Sim(), app.Display, Sim().CurrentBuffer, b);
+            app.Drawing.DrawBody(Sim().CurrentBuffer, b);
         }
-        const auto pixels = Picture();
-        return std::all_of(pixels.begin(), pixels.end(), [](Pixel p) { return p == White; });
+        return AllWhite(app.Display);
     }
 
     Pixel At(double x, double y) const {
-        return app.Display.PixelAt(static_cast<int>(Sim().CenterX + x), static_cast<int>(Sim().CenterY - y));
+        return app.Display.PixelAt(static_cast<int>(app.Drawing.CenterX() + x),
+                                   static_cast<int>(app.Drawing.CenterY() - y));
     }
     const SimulationState& Sim() const { return app.Simulation; }
 
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     void ExpectStopButton(bool enabled, const char* caption, const char* hint) {
-        EXPECT_EQ(window.StopGumb->isEnabled(), enabled);
-        EXPECT_EQ(window.StopGumb->text(), QString::fromUtf8(caption));
-        EXPECT_EQ(window.StopGumb->toolTip(), QString::fromUtf8(hint));
+        EXPECT_EQ(form1.StopGumb->isEnabled(), enabled);
+        EXPECT_EQ(form1.StopGumb->text(), QString::fromUtf8(caption));
+        EXPECT_EQ(form1.StopGumb->toolTip(), QString::fromUtf8(hint));
     }
 
     AppState app;
     MainWindow window{app};
+    MainWindowControls form1{window};
 };
 
 // A body of no mass crossing the surface at one length per step, so the step count is its position.
@@ -110,14 +105,14 @@ const Body Walker{{-100.0, 0.0}, {32.0, 0.0}, 0.0, 4};
 
 TEST_F(RunControlTest, IdleUntilStartThenOneTickPerformsAsManyStepsAsTheSpeedBarShows) {
     ExpectStopButton(false, "Ustavi", "Ustavi prikaz");
-    EXPECT_EQ(window.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 5"));
+    EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 5"));
     UseBodies({Walker});
     const auto idle = Picture();
     window.Timer1Timer();
     EXPECT_EQ(Picture(), idle);
     EXPECT_EQ(Sim().CurrentBuffer, 0);
 
-    Click(window.StartGumb);
+    Click(form1.StartGumb);
     EXPECT_TRUE(Sim().Running);
     ExpectStopButton(true, "Ustavi", "Ustavi prikaz");
     EXPECT_EQ(Sim().CurrentBuffer, 0);
@@ -128,7 +123,7 @@ TEST_F(RunControlTest, IdleUntilStartThenOneTickPerformsAsManyStepsAsTheSpeedBar
     double x = -100.0;
     for (const int speed : {5, 1, 100, 37}) {
         SCOPED_TRACE(speed);
-        window.HitrostAnimacije->setValue(speed);
+        form1.HitrostAnimacije->setValue(speed);
         window.Timer1Timer();
         x += speed;
         EXPECT_EQ(Sim().Positions[Sim().CurrentBuffer][1].x, x);
@@ -138,21 +133,22 @@ TEST_F(RunControlTest, IdleUntilStartThenOneTickPerformsAsManyStepsAsTheSpeedBar
 
 TEST_F(RunControlTest, PauseAndContinueWithoutAJump) {
     UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 2}});
-    Click(window.StartGumb);
+    Click(form1.StartGumb);
     // The same run without a pause, for comparison.
     SimulationState uninterrupted = Sim();
-    Surface scratch;
+    Surface scratch; // empty: nothing is painted
+    BodyDrawing scratchDrawing(uninterrupted, scratch);
     struct : RunOwner {
         void StopRun() override {}
     } noHalt;
     for (int step = 0; step < 10; ++step) {
-        SimulationStep(uninterrupted, scratch, noHalt);
+        SimulationStep(uninterrupted, scratchDrawing, noHalt);
     }
 
     window.Timer1Timer();
     const int buffer = Sim().CurrentBuffer;
     const auto picture = Picture();
-    Click(window.StopGumb);
+    Click(form1.StopGumb);
     EXPECT_FALSE(Sim().Running);
     ExpectStopButton(true, "Nadaljuj", "Nadaljuj s prikazom");
     window.Timer1Timer();
@@ -160,7 +156,7 @@ TEST_F(RunControlTest, PauseAndContinueWithoutAJump) {
     EXPECT_EQ(Picture(), picture);
     EXPECT_EQ(Sim().CurrentBuffer, buffer);
 
-    Click(window.StopGumb);
+    Click(form1.StopGumb);
     EXPECT_TRUE(Sim().Running);
     ExpectStopButton(true, "Ustavi", "Ustavi prikaz");
     EXPECT_EQ(Picture(), picture);
@@ -180,14 +176,14 @@ TEST_F(RunControlTest, StartWhilePausedOrRunningBeginsAgainFromTheStartConfigura
     for (const bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "paused" : "running");
         UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 2}});
-        Click(window.StartGumb);
+        Click(form1.StartGumb);
         window.Timer1Timer();
         window.Timer1Timer();
         EXPECT_NE(Sim().Velocities[2].x, 0.0);
         if (paused) {
-            Click(window.StopGumb);
+            Click(form1.StopGumb);
         }
-        Click(window.StartGumb);
+        Click(form1.StartGumb);
         EXPECT_TRUE(Sim().Running);
         ExpectStopButton(true, "Ustavi", "Ustavi prikaz");
         EXPECT_EQ(Sim().CurrentBuffer, 0);
@@ -203,8 +199,8 @@ TEST_F(RunControlTest, StartWhilePausedOrRunningBeginsAgainFromTheStartConfigura
 TEST_F(RunControlTest, TickEndsWithTheStepThatHalts) {
     // Body 1 closes in on body 2 by 3 per step: 10, 7, then 4 apart, so the third step halts.
     UseBodies({{{-5.0, 0.0}, {96.0, 0.0}, 0.0, 3}, {{5.0, 0.0}, {0.0, 0.0}, 0.0, 3}});
-    window.HitrostAnimacije->setValue(100);
-    Click(window.StartGumb);
+    form1.HitrostAnimacije->setValue(100);
+    Click(form1.StartGumb);
     window.Timer1Timer();
     EXPECT_FALSE(Sim().Running);
     ExpectStopButton(false, "Ustavi", "Ustavi prikaz");
@@ -221,7 +217,7 @@ TEST_F(RunControlTest, TickEndsWithTheStepThatHalts) {
 }
 
 TEST_F(RunControlTest, SpeedLabelFollowsTheBar) {
-    QScrollBar* bar = window.HitrostAnimacije;
+    QScrollBar* bar = form1.HitrostAnimacije;
     bar->setFocus();
     // Left and Up lower the speed, Right and Down raise it, as on a classic horizontal scroll bar.
     const struct {
@@ -234,10 +230,10 @@ TEST_F(RunControlTest, SpeedLabelFollowsTheBar) {
         SCOPED_TRACE(k.key);
         QTest::keyClick(bar, k.key);
         EXPECT_EQ(bar->value(), k.value);
-        EXPECT_EQ(window.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: %1").arg(bar->value()));
+        EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: %1").arg(bar->value()));
     }
     bar->setValue(100);
-    EXPECT_EQ(window.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 100"));
+    EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 100"));
     bar->setValue(11);
 
     // While the thumb is dragged, before it is let go.
@@ -256,7 +252,7 @@ TEST_F(RunControlTest, SpeedLabelFollowsTheBar) {
     QTest::mouseMove(bar, thumb.center() + QPoint(120, 0));
     EXPECT_TRUE(bar->isSliderDown());
     EXPECT_GT(bar->value(), 11);
-    EXPECT_EQ(window.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: %1").arg(bar->value()));
+    EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: %1").arg(bar->value()));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb.center() + QPoint(120, 0));
 }
 
@@ -265,19 +261,19 @@ TEST_F(RunControlTest, ResizeWhileRunningOrPausedLeavesNoTrails) {
         SCOPED_TRACE(paused ? "paused" : "running");
         window.resize(708, 446);
         UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 20}});
-        window.HitrostAnimacije->setValue(50);
-        Click(window.StartGumb);
+        form1.HitrostAnimacije->setValue(50);
+        Click(form1.StartGumb);
         window.Timer1Timer();
         if (paused) {
-            Click(window.StopGumb);
+            Click(form1.StopGumb);
         }
         window.resize(1000, 700);
         QApplication::processEvents();
-        ASSERT_GT(window.Slika->width(), 900);
-        EXPECT_EQ(Sim().CenterX, window.Slika->width() / 2);
+        ASSERT_GT(form1.Slika->width(), 900);
+        EXPECT_EQ(app.Drawing.CenterX(), form1.Slika->width() / 2);
         EXPECT_EQ(Picture(), FreshPicture());
         if (paused) {
-            Click(window.StopGumb);
+            Click(form1.StopGumb);
         }
         for (int tick = 0; tick < 20; ++tick) {
             window.Timer1Timer();
@@ -289,18 +285,18 @@ TEST_F(RunControlTest, ResizeWhileRunningOrPausedLeavesNoTrails) {
 
 TEST_F(RunControlTest, TickRepaintsOnlyWhatMoved) {
     UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 2}});
-    Click(window.StartGumb);
+    Click(form1.StartGumb);
     QApplication::processEvents();
     PaintRecorder recorder;
-    window.Slika->installEventFilter(&recorder);
+    form1.Slika->installEventFilter(&recorder);
     window.Timer1Timer();
     QApplication::processEvents();
-    window.Slika->removeEventFilter(&recorder);
+    form1.Slika->removeEventFilter(&recorder);
     const QRect painted = recorder.painted.boundingRect();
     ASSERT_FALSE(painted.isEmpty());
     // Body 1 (radius 7) barely moves; body 2 (radius 2) moves about 2.3 upwards from (150, 0).
-    const QRect moved(QPoint(int(Sim().CenterX) - 7, int(Sim().CenterY) - 7),
-                      QPoint(int(Sim().CenterX) + 152, int(Sim().CenterY) + 7));
+    const QRect moved(QPoint(int(app.Drawing.CenterX()) - 7, int(app.Drawing.CenterY()) - 7),
+                      QPoint(int(app.Drawing.CenterX()) + 152, int(app.Drawing.CenterY()) + 7));
     EXPECT_TRUE(moved.contains(painted))
         << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height();
 }
@@ -327,8 +323,8 @@ TEST_F(RunControlTest, ArithmeticErrorEndsTheRunAndIsShownOnce) {
         }
     });
     watcher.start(5);
-    window.Timer1->start();
-    Click(window.StartGumb);
+    form1.Timer1->start();
+    Click(form1.StartGumb);
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
     QTest::qWait(200); // ticks go on; none may bring another box
     watcher.stop();

@@ -26,13 +26,14 @@ protected:
 
     SimulationState state;
     Surface surface;
+    BodyDrawing drawing{state, surface};
 };
 
 TEST_F(BodyDrawingTest, RedrawCentresByIntegerHalving) {
     for (const auto& [w, h] : {std::pair{700, 400}, std::pair{701, 401}}) {
-        RedrawBodies(state, surface, w, h, 0);
-        EXPECT_EQ(state.CenterX, 350.0);
-        EXPECT_EQ(state.CenterY, 200.0);
+        drawing.RedrawBodies(w, h, 0);
+        EXPECT_EQ(drawing.CenterX(), 350.0);
+        EXPECT_EQ(drawing.CenterY(), 200.0);
         EXPECT_EQ(surface.Width(), w);
         EXPECT_EQ(surface.Height(), h);
         EXPECT_EQ(surface.Style().Mode, PenMode::NotXor);
@@ -41,14 +42,14 @@ TEST_F(BodyDrawingTest, RedrawCentresByIntegerHalving) {
 
 TEST_F(BodyDrawingTest, PixelPlacementRoundsHalvesToEven) {
     const Placement cases[] = {
-        {0.0, 0.0, 350, 200}, {0.5, 0.0, 350, 200},  {1.5, 0.0, 352, 200}, {-0.5, 0.0, 350, 200},
-        {0.0, 0.5, 350, 200}, {0.0, -0.5, 350, 200}, {0.0, 10.0, 350, 190}, {150.0, 0.0, 500, 200},
+        {0.0, 0.0, 350, 200}, {0.5, 0.0, 350, 200},    {1.5, 0.0, 352, 200},  {-0.5, 0.0, 350, 200},
+        {0.0, 0.5, 350, 200}, {0.0, -0.5, 350, 200},   {0.0, 10.0, 350, 190}, {150.0, 0.0, 500, 200},
         {2.5, 1.5, 352, 198}, {0.49, -0.51, 350, 201},
     };
     for (const Placement& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         state.Positions[0][1] = {c.x, c.y};
-        RedrawBodies(state, surface, 700, 400, 0);
+        drawing.RedrawBodies(700, 400, 0);
         EXPECT_TRUE(Covered(c.column - 1, c.row - 1));
         EXPECT_TRUE(Covered(c.column, c.row));
         EXPECT_FALSE(Covered(c.column + 1, c.row));
@@ -60,7 +61,7 @@ TEST_F(BodyDrawingTest, PixelPlacementRoundsHalvesToEven) {
 
 TEST_F(BodyDrawingTest, DefaultBodiesOnTheStartSurface) {
     SetDefaultState(state);
-    RedrawBodies(state, surface, 700, 400, 0);
+    drawing.RedrawBodies(700, 400, 0);
     EXPECT_EQ(surface.PixelAt(350, 200), Blue);
     EXPECT_EQ(surface.PixelAt(343, 200), Black);
     EXPECT_EQ(surface.PixelAt(356, 200), Black);
@@ -78,12 +79,12 @@ TEST_F(BodyDrawingTest, DefaultBodiesOnTheStartSurface) {
 
 TEST_F(BodyDrawingTest, RedrawReplacesTheSurfaceAndDrawsNothingWithoutBodies) {
     SetDefaultState(state);
-    RedrawBodies(state, surface, 700, 400, 0);
+    drawing.RedrawBodies(700, 400, 0);
     surface.SetStyle(HighlightStyle);
-    DrawBody(state, surface, 0, 1);
+    drawing.DrawBody(0, 1);
     for (const int count : {0, -1}) {
         state.BodyCount = count;
-        RedrawBodies(state, surface, 700, 400, 0);
+        drawing.RedrawBodies(700, 400, 0);
         EXPECT_EQ(surface.PixelAt(350, 200), White);
         EXPECT_EQ(surface.PixelAt(343, 200), White);
     }
@@ -91,24 +92,25 @@ TEST_F(BodyDrawingTest, RedrawReplacesTheSurfaceAndDrawsNothingWithoutBodies) {
 
 TEST_F(BodyDrawingTest, CollapsedImageDrawsNothingAndRecovers) {
     SetDefaultState(state);
-    RedrawBodies(state, surface, 700, 0, 0);
+    drawing.RedrawBodies(700, 0, 0);
     EXPECT_EQ(surface.Width(), 0);
-    EXPECT_EQ(state.CenterX, 350.0);
-    DrawBody(state, surface, 0, 1);
-    RedrawBodies(state, surface, 700, 400, 0);
+    EXPECT_EQ(drawing.CenterX(), 350.0);
+    drawing.DrawBody(0, 1);
+    drawing.RedrawBodies(700, 400, 0);
     EXPECT_EQ(surface.PixelAt(350, 200), Blue);
 }
 
 TEST_F(BodyDrawingTest, BodiesThatCannotBePlacedDrawNothing) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const Placement unplaceable[] = {{inf, 0, 0, 0}, {0, -inf, 0, 0}, {nan, 0, 0, 0}, {0, nan, 0, 0},
-                                     {3e9, 0, 0, 0}, {0, -1e300, 0, 0}, {2147483297.5, 0, 0, 0}};
+    const Placement unplaceable[] = {{inf, 0, 0, 0},         {0, -inf, 0, 0}, {nan, 0, 0, 0},
+                                     {0, nan, 0, 0},         {3e9, 0, 0, 0},  {0, -1e300, 0, 0},
+                                     {2147483297.5, 0, 0, 0}};
     for (const Placement& c : unplaceable) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         state.Radii[1] = 5000;
         state.Positions[0][1] = {c.x, c.y};
-        RedrawBodies(state, surface, 700, 400, 0);
+        drawing.RedrawBodies(700, 400, 0);
         EXPECT_EQ(surface.PixelAt(0, 0), White);
         EXPECT_EQ(surface.PixelAt(350, 200), White);
     }

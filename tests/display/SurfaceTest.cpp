@@ -177,11 +177,13 @@ TEST(SurfaceTest, FiguresAreClippedAtTheEdgesAndCancelThere) {
     struct Case {
         int64_t x, y, r;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 5},           {49, 49, 8},          {-3, 20, 5},         {25, -4, 6},
         {-5, 20, 5},         {55, 20, 5},          {25, 25, 1000},      {25, 25, 2147483647},
         {2147483647, 25, 3}, {-2147483648LL, 25, 2147483647}, {25, 25, 0}, {25, 25, -7},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.r);
         Surface surface = WhiteSurface(50, 50);

@@ -1,11 +1,10 @@
 // The scenes that ship with the program open without error and behave as their names promise.
 
-#include "../support/TemporaryDirectory.h"
-#include "scene/FileAccess.h"
-#include "scene/SceneReader.h"
+#include "display/BodyDrawing.h"
+#include "scene/SceneFile.h"
 #include "scene/SceneWriter.h"
 #include "simulation/IntegrationStep.h"
-#include "simulation/TableLoading.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -40,17 +39,16 @@ struct HaltRecorder : RunOwner {
 SimulationState OpenScene(const std::string& path, char decimalSeparator) {
     BodyTable table;
     SimulationState state;
-    InputFile file(path);
-    SceneReader reader(file);
-    ReadSceneIntoTable(reader, table, state);
-    LoadStateFromTable(table, state, decimalSeparator);
+    ReadSceneFile(path, table, state, decimalSeparator);
     return state;
 }
 
 TEST(ExampleScenesTest, EveryShippedSceneIsChecked) {
     std::set<std::string> shipped;
     for (const auto& entry : fs::directory_iterator(NEBULOR_SCENES_DIR)) {
-        shipped.insert(entry.path().filename().string());
+        if (entry.path().extension() == ".nbl") {
+            shipped.insert(entry.path().filename().string());
+        }
     }
     std::set<std::string> checked;
     for (const ExampleScene& scene : ExampleScenes) {
@@ -82,6 +80,7 @@ TEST_P(ExampleSceneRun, OpensAndRuns) {
 
     PrepareRun(state);
     Surface surface; // empty: the steps draw nothing
+    BodyDrawing drawing(state, surface);
     HaltRecorder owner;
     constexpr int Steps = 10'000;
     constexpr double HalfWidth = 350.0; // the window's 700 x 400 surface, origin at its centre
@@ -89,7 +88,7 @@ TEST_P(ExampleSceneRun, OpensAndRuns) {
     int stepsRun = 0;
     long onScreen = 0;
     while (stepsRun < Steps && !owner.halted) {
-        SimulationStep(state, surface, owner);
+        SimulationStep(state, drawing, owner);
         ++stepsRun;
         for (int body = 1; body <= state.BodyCount; ++body) {
             const Vector2 p = state.Positions[state.CurrentBuffer][body];

@@ -1,6 +1,7 @@
 #include "scene/SceneReader.h"
 
-#include "scene/FileError.h"
+#include "scene/MemorySource.h"
+#include "support/FileFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -91,13 +92,8 @@ TEST(SceneReaderTest, CountTokens) {
             TrickleSource slow(c.bytes);
             SceneReader reader(trickle ? static_cast<ByteSource&>(slow) : memory);
             if (!c.count) {
-                try {
-                    reader.ReadCount();
-                    ADD_FAILURE() << "no error";
-                } catch (const FileError& error) {
-                    EXPECT_EQ(error.Code(), 106);
-                    EXPECT_STREQ(error.what(), "Invalid numeric input");
-                }
+                EXPECT_EQ(FileFailure([&] { reader.ReadCount(); }),
+                          std::make_pair(106, std::string("Invalid numeric input")));
                 continue;
             }
             EXPECT_EQ(reader.ReadCount(), *c.count);
@@ -231,12 +227,7 @@ TEST_F(ReadSceneTest, BadCountsChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
-        try {
-            Read(c.bytes);
-            ADD_FAILURE() << "no error";
-        } catch (const FileError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        EXPECT_EQ(FileFailure([&] { Read(c.bytes); }).second, c.message);
         EXPECT_EQ(state.BodyCount, 2);
         EXPECT_EQ(table.ColCount(), 3);
         EXPECT_EQ(Column(1), defaultBody1);
@@ -260,12 +251,7 @@ TEST_F(ReadSceneTest, ReadErrorKeepsWhatWasRead) {
     // The failure comes with the second read, after body 1 and the name of body 2.
     FailingSource source("3\r\nA\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nB");
     SceneReader reader(source);
-    try {
-        ReadSceneIntoTable(reader, table, state);
-        ADD_FAILURE() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.Code(), 5);
-    }
+    EXPECT_EQ(FileFailure([&] { ReadSceneIntoTable(reader, table, state); }).first, 5);
     EXPECT_EQ(state.BodyCount, 3);
     EXPECT_EQ(table.ColCount(), 4);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "A", "1", "2", "3", "4", "5", "6"}));

@@ -1,10 +1,12 @@
 #include "settings/SettingsDialog.h"
 
-#include "app/BevelPanel.h"
 #include "app/MainWindow.h"
-#include "app/SurfaceView.h"
-#include "display/BodyDrawing.h"
 #include "settings/BodyTableModel.h"
+#include "settings/BodyTableView.h"
+#include "settings/CellEditor.h"
+#include "settings/CellText.h"
+#include "support/ModalDriver.h"
+#include "support/WindowControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,20 +38,26 @@ void Click(QPushButton* button) {
 }
 
 // What the grid shows in body column `column`, table row `row` (1..7).
+BodyTableView& Grid(const SettingsDialog& dialog) {
+    return *Find<BodyTableView>(dialog, "TabelaGrid");
+}
+
+SettingsDialogControls Controls(const SettingsDialog& dialog) {
+    return SettingsDialogControls(dialog);
+}
+
 QString Shown(const SettingsDialog& dialog, int column, int row) {
-    const BodyTableModel& model = *dialog.TabelaGrid->TableModel();
+    const BodyTableModel& model = *Grid(dialog).TableModel();
     return model.data(model.index(row - 1, column - 1), Qt::DisplayRole).toString();
 }
 
 QString Header(const SettingsDialog& dialog, int column) {
-    return dialog.TabelaGrid->TableModel()
-        ->headerData(column - 1, Qt::Horizontal, Qt::DisplayRole)
-        .toString();
+    return Grid(dialog).TableModel()->headerData(column - 1, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
 // Clicks the cell like a user and returns the editor that then shows on it.
 CellEditor* ClickCell(SettingsDialog& dialog, int column, int row) {
-    BodyTableView& grid = *dialog.TabelaGrid;
+    BodyTableView& grid = Grid(dialog);
     const QRect cell = grid.visualRect(grid.model()->index(row - 1, column - 1));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     return grid.CurrentEditor();
@@ -69,9 +77,10 @@ void Paste(QWidget* widget, const QString& text) {
 
 class SettingsDialogTest : public testing::Test {
 protected:
-    SettingsDialogTest() {
+    // As at start-up: the main window sets the default state before the dialog is made.
+    std::unique_ptr<SettingsDialog> MakeDialog() {
         SetDefaultState(state.Simulation);
-        dialog = std::make_unique<SettingsDialog>(state);
+        return std::make_unique<SettingsDialog>(state.Table, state.Simulation);
     }
 
     void Open() {
@@ -81,20 +90,21 @@ protected:
     }
 
     AppState state;
-    std::unique_ptr<SettingsDialog> dialog;
+    std::unique_ptr<SettingsDialog> dialog = MakeDialog();
+    SettingsDialogControls form2{*dialog};
 };
 
 TEST_F(SettingsDialogTest, FirstOpeningShowsTheDefaultTable) {
     EXPECT_TRUE(dialog->isHidden());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Nastavitve"));
     EXPECT_EQ(state.Simulation.BodyCount, 2);
-    EXPECT_EQ(dialog->StplPanel->text(), QStringLiteral(" Število nebesnih teles: 1"));
+    EXPECT_EQ(form2.StplPanel->text(), QStringLiteral(" Število nebesnih teles: 1"));
     Open();
-    EXPECT_EQ(dialog->StplPanel->text(), Count(2));
+    EXPECT_EQ(form2.StplPanel->text(), Count(2));
     // The first control in tab order has the focus.
-    EXPECT_EQ(QApplication::focusWidget(), dialog->DodajGumb);
+    EXPECT_EQ(QApplication::focusWidget(), form2.DodajGumb);
 
-    const BodyTableModel& model = *dialog->TabelaGrid->TableModel();
+    const BodyTableModel& model = *form2.TabelaGrid->TableModel();
     EXPECT_EQ(model.CornerText(), QStringLiteral(" Št."));
     const QString rowHeaders[] = {" Ime:", "  x=", "  y=", " vx=", " vy=", "  m=", "  r="};
     for (int row = 1; row <= 7; ++row) {
@@ -111,10 +121,10 @@ TEST_F(SettingsDialogTest, FirstOpeningShowsTheDefaultTable) {
         }
     }
     // The first body cell is current and shows its editor.
-    ASSERT_NE(dialog->TabelaGrid->CurrentEditor(), nullptr);
-    EXPECT_EQ(dialog->TabelaGrid->CurrentEditor()->text(), QStringLiteral("Sonce"));
-    EXPECT_TRUE(dialog->DodajGumb->isEnabled());
-    EXPECT_TRUE(dialog->BrisiGumb->isEnabled());
+    ASSERT_NE(form2.TabelaGrid->CurrentEditor(), nullptr);
+    EXPECT_EQ(form2.TabelaGrid->CurrentEditor()->text(), QStringLiteral("Sonce"));
+    EXPECT_TRUE(form2.DodajGumb->isEnabled());
+    EXPECT_TRUE(form2.BrisiGumb->isEnabled());
 }
 
 TEST_F(SettingsDialogTest, LayoutFollowsTheDesign) {
@@ -122,21 +132,21 @@ TEST_F(SettingsDialogTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(dialog->size(), QSize(427, 290));
     EXPECT_EQ(dialog->pos(), QPoint(362, 74));
     // Panels stack from the top; Panel2 sits inside Panel1's one-pixel bevel on its right.
-    EXPECT_EQ(dialog->Panel1->geometry(), QRect(0, 0, 427, 33));
-    EXPECT_EQ(dialog->Panel2->geometry(), QRect(427 - 1 - 185, 1, 185, 31));
-    EXPECT_EQ(dialog->StplPanel->geometry(), QRect(1, 1, 427 - 2 - 185, 31));
-    EXPECT_EQ(dialog->Panel3->geometry(), QRect(0, 33, 427, 216));
-    EXPECT_EQ(dialog->TabelaGrid->geometry(), QRect(0, 0, 427, 216));
-    EXPECT_EQ(dialog->Panel4->geometry(), QRect(0, 33 + 216, 427, 41));
-    EXPECT_EQ(dialog->DodajGumb->geometry(), QRect(2, 3, 89, 25));
-    EXPECT_EQ(dialog->BrisiGumb->geometry(), QRect(93, 3, 89, 25));
-    EXPECT_EQ(dialog->OKGUMB->geometry(), QRect(113, 4, 89, 33));
-    EXPECT_EQ(dialog->PreklicGumb->geometry(), QRect(225, 4, 89, 33));
-    EXPECT_FALSE(dialog->OKGUMB->icon().isNull());
-    EXPECT_FALSE(dialog->PreklicGumb->icon().isNull());
+    EXPECT_EQ(form2.Panel1->geometry(), QRect(0, 0, 427, 33));
+    EXPECT_EQ(form2.Panel2->geometry(), QRect(427 - 1 - 185, 1, 185, 31));
+    EXPECT_EQ(form2.StplPanel->geometry(), QRect(1, 1, 427 - 2 - 185, 31));
+    EXPECT_EQ(form2.Panel3->geometry(), QRect(0, 33, 427, 216));
+    EXPECT_EQ(form2.TabelaGrid->geometry(), QRect(0, 0, 427, 216));
+    EXPECT_EQ(form2.Panel4->geometry(), QRect(0, 33 + 216, 427, 41));
+    EXPECT_EQ(form2.DodajGumb->geometry(), QRect(2, 3, 89, 25));
+    EXPECT_EQ(form2.BrisiGumb->geometry(), QRect(93, 3, 89, 25));
+    EXPECT_EQ(form2.OKGUMB->geometry(), QRect(113, 4, 89, 33));
+    EXPECT_EQ(form2.PreklicGumb->geometry(), QRect(225, 4, 89, 33));
+    EXPECT_FALSE(form2.OKGUMB->icon().isNull());
+    EXPECT_FALSE(form2.PreklicGumb->icon().isNull());
 
     // Cells of 55 x 24 with their one-pixel grid line; the header column and row have the same pitch.
-    BodyTableView& grid = *dialog->TabelaGrid;
+    BodyTableView& grid = *form2.TabelaGrid;
     EXPECT_EQ(grid.columnWidth(0), 56);
     EXPECT_EQ(grid.rowHeight(0), 25);
     EXPECT_EQ(grid.verticalHeader()->width(), 56);
@@ -146,10 +156,10 @@ TEST_F(SettingsDialogTest, LayoutFollowsTheDesign) {
     // Widening widens the panels; heights stay.
     dialog->resize(600, 400);
     QApplication::processEvents();
-    EXPECT_EQ(dialog->Panel1->geometry(), QRect(0, 0, 600, 33));
-    EXPECT_EQ(dialog->Panel2->geometry(), QRect(600 - 1 - 185, 1, 185, 31));
-    EXPECT_EQ(dialog->Panel3->geometry(), QRect(0, 33, 600, 216));
-    EXPECT_EQ(dialog->Panel4->geometry(), QRect(0, 249, 600, 41));
+    EXPECT_EQ(form2.Panel1->geometry(), QRect(0, 0, 600, 33));
+    EXPECT_EQ(form2.Panel2->geometry(), QRect(600 - 1 - 185, 1, 185, 31));
+    EXPECT_EQ(form2.Panel3->geometry(), QRect(0, 33, 600, 216));
+    EXPECT_EQ(form2.Panel4->geometry(), QRect(0, 249, 600, 41));
 }
 
 TEST_F(SettingsDialogTest, TypingGoesIntoTheStoreAtOnceAndTheEditorKeepsEnterAndEsc) {
@@ -171,7 +181,7 @@ TEST_F(SettingsDialogTest, TypingGoesIntoTheStoreAtOnceAndTheEditorKeepsEnterAnd
         QTest::keyClick(editor, key);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected); // never set: no button was pressed
-        EXPECT_EQ(dialog->TabelaGrid->CurrentEditor(), editor);
+        EXPECT_EQ(form2.TabelaGrid->CurrentEditor(), editor);
         EXPECT_EQ(editor->text(), QStringLiteral("Lun"));
         EXPECT_EQ(state.Table.Cell(2, NameRow), "Lun");
     }
@@ -188,46 +198,46 @@ TEST_F(SettingsDialogTest, TabMovesThroughTheControlsInTheirOrder) {
     CellEditor* editor = ClickCell(*dialog, 2, YRow);
     ASSERT_TRUE(editor->hasFocus());
     QTest::keyClick(editor, Qt::Key_Tab);
-    EXPECT_TRUE(dialog->OKGUMB->hasFocus());
-    QTest::keyClick(dialog->OKGUMB, Qt::Key_Tab);
-    EXPECT_TRUE(dialog->PreklicGumb->hasFocus());
-    QTest::keyClick(dialog->PreklicGumb, Qt::Key_Tab);
-    EXPECT_TRUE(dialog->DodajGumb->hasFocus());
-    QTest::keyClick(dialog->DodajGumb, Qt::Key_Tab);
-    EXPECT_TRUE(dialog->BrisiGumb->hasFocus());
+    EXPECT_TRUE(form2.OKGUMB->hasFocus());
+    QTest::keyClick(form2.OKGUMB, Qt::Key_Tab);
+    EXPECT_TRUE(form2.PreklicGumb->hasFocus());
+    QTest::keyClick(form2.PreklicGumb, Qt::Key_Tab);
+    EXPECT_TRUE(form2.DodajGumb->hasFocus());
+    QTest::keyClick(form2.DodajGumb, Qt::Key_Tab);
+    EXPECT_TRUE(form2.BrisiGumb->hasFocus());
     // Into the grid: the current cell's editor takes the focus, on the cell it was on.
-    QTest::keyClick(dialog->BrisiGumb, Qt::Key_Tab);
-    ASSERT_NE(dialog->TabelaGrid->CurrentEditor(), nullptr);
-    EXPECT_TRUE(dialog->TabelaGrid->CurrentEditor()->hasFocus());
-    EXPECT_EQ(dialog->TabelaGrid->currentIndex(), dialog->TabelaGrid->model()->index(YRow - 1, 1));
-    QTest::keyClick(dialog->TabelaGrid->CurrentEditor(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_TRUE(dialog->BrisiGumb->hasFocus());
+    QTest::keyClick(form2.BrisiGumb, Qt::Key_Tab);
+    ASSERT_NE(form2.TabelaGrid->CurrentEditor(), nullptr);
+    EXPECT_TRUE(form2.TabelaGrid->CurrentEditor()->hasFocus());
+    EXPECT_EQ(form2.TabelaGrid->currentIndex(), form2.TabelaGrid->model()->index(YRow - 1, 1));
+    QTest::keyClick(form2.TabelaGrid->CurrentEditor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(form2.BrisiGumb->hasFocus());
 }
 
 TEST_F(SettingsDialogTest, ArrowsMoveTheEditorOnceTheCursorIsAtTheEdge) {
     Open();
     CellEditor* editor = ClickCell(*dialog, 1, XRow);
     QTest::keyClick(editor, Qt::Key_Right); // ends the selection of the whole text
-    EXPECT_EQ(dialog->TabelaGrid->currentIndex().column(), 0);
+    EXPECT_EQ(form2.TabelaGrid->currentIndex().column(), 0);
     QTest::keyClick(editor, Qt::Key_Right);
-    EXPECT_EQ(dialog->TabelaGrid->currentIndex().column(), 1);
-    editor = dialog->TabelaGrid->CurrentEditor();
+    EXPECT_EQ(form2.TabelaGrid->currentIndex().column(), 1);
+    editor = form2.TabelaGrid->CurrentEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->hasFocus());
     EXPECT_EQ(editor->text(), QStringLiteral("150"));
     QTest::keyClick(editor, Qt::Key_Down);
-    EXPECT_EQ(dialog->TabelaGrid->currentIndex().row(), YRow - 1);
+    EXPECT_EQ(form2.TabelaGrid->currentIndex().row(), YRow - 1);
     // The header column cannot become current.
     for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(dialog->TabelaGrid->CurrentEditor(), Qt::Key_Left);
+        QTest::keyClick(form2.TabelaGrid->CurrentEditor(), Qt::Key_Left);
     }
-    EXPECT_EQ(dialog->TabelaGrid->currentIndex(), dialog->TabelaGrid->model()->index(YRow - 1, 0));
-    EXPECT_TRUE(dialog->TabelaGrid->CurrentEditor()->hasFocus());
+    EXPECT_EQ(form2.TabelaGrid->currentIndex(), form2.TabelaGrid->model()->index(YRow - 1, 0));
+    EXPECT_TRUE(form2.TabelaGrid->CurrentEditor()->hasFocus());
 }
 
 TEST_F(SettingsDialogTest, TableFilledWhileHiddenShowsAtTheNextOpening) {
     Open();
-    Click(dialog->OKGUMB);
+    Click(form2.OKGUMB);
     // What a scene file does to the store while the dialog is hidden.
     state.Simulation.BodyCount = 3;
     state.Table.SetColCount(4);
@@ -235,12 +245,12 @@ TEST_F(SettingsDialogTest, TableFilledWhileHiddenShowsAtTheNextOpening) {
     state.Table.SetCell(3, HeaderRow, "3");
     state.Table.SetCell(3, NameRow, "Venera");
     Open();
-    EXPECT_EQ(dialog->StplPanel->text(), Count(3));
-    EXPECT_EQ(dialog->TabelaGrid->model()->columnCount(), 3);
+    EXPECT_EQ(form2.StplPanel->text(), Count(3));
+    EXPECT_EQ(form2.TabelaGrid->model()->columnCount(), 3);
     EXPECT_EQ(Header(*dialog, 3), QStringLiteral("3"));
     EXPECT_EQ(Shown(*dialog, 3, NameRow), QStringLiteral("Venera"));
     // The editor left open on the first cell shows the new text, so typing extends that.
-    CellEditor* editor = dialog->TabelaGrid->CurrentEditor();
+    CellEditor* editor = form2.TabelaGrid->CurrentEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("Merkur"));
     QTest::keyClick(editor, Qt::Key_End);
@@ -268,7 +278,7 @@ TEST_F(SettingsDialogTest, EditorRefusesWhatACellCannotHold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         state.Table.SetCell(2, XRow, "150");
-        dialog->TabelaGrid->TableModel()->Reload();
+        form2.TabelaGrid->TableModel()->Reload();
         ClickCell(*dialog, 1, XRow);
         CellEditor* editor = ClickCell(*dialog, 2, XRow);
         ASSERT_NE(editor, nullptr);
@@ -286,27 +296,27 @@ TEST_F(SettingsDialogTest, EditorRefusesWhatACellCannotHold) {
 TEST_F(SettingsDialogTest, AddTwiceThenCancelRestoresTheSnapshot) {
     Open();
     Type(ClickCell(*dialog, 1, NameRow), QStringLiteral("Zemlja"));
-    Click(dialog->DodajGumb);
-    Click(dialog->DodajGumb);
+    Click(form2.DodajGumb);
+    Click(form2.DodajGumb);
     EXPECT_EQ(state.Simulation.BodyCount, 4);
-    EXPECT_EQ(dialog->StplPanel->text(), Count(4));
+    EXPECT_EQ(form2.StplPanel->text(), Count(4));
     EXPECT_EQ(Header(*dialog, 3), QStringLiteral("3"));
     EXPECT_EQ(Header(*dialog, 4), QStringLiteral("4"));
     EXPECT_EQ(Shown(*dialog, 4, XRow), QString());
     Type(ClickCell(*dialog, 3, NameRow), QStringLiteral("Luna"));
 
-    Click(dialog->PreklicGumb);
+    Click(form2.PreklicGumb);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(state.Simulation.BodyCount, 2);
     EXPECT_EQ(state.Table.ColCount(), 3);
-    EXPECT_EQ(dialog->TabelaGrid->model()->columnCount(), 2);
+    EXPECT_EQ(form2.TabelaGrid->model()->columnCount(), 2);
     EXPECT_EQ(state.Table.Cell(1, NameRow), "Sonce");
 
     Open();
-    EXPECT_EQ(dialog->StplPanel->text(), Count(2));
+    EXPECT_EQ(form2.StplPanel->text(), Count(2));
     // The hidden column kept what was typed into it before the Cancel.
-    Click(dialog->DodajGumb);
+    Click(form2.DodajGumb);
     EXPECT_EQ(Header(*dialog, 3), QStringLiteral("3"));
     EXPECT_EQ(Shown(*dialog, 3, NameRow), QStringLiteral("Luna"));
 }
@@ -316,12 +326,12 @@ TEST_F(SettingsDialogTest, CancelKeepsTheFirstFifteenCharactersOfEachCell) {
     const QString twenty = QStringLiteral("Škocjanske jame čž12");
     ASSERT_EQ(twenty.size(), 20);
     Type(ClickCell(*dialog, 1, NameRow), twenty);
-    Click(dialog->OKGUMB);
+    Click(form2.OKGUMB);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(Shown(*dialog, 1, NameRow), twenty);
 
     Open();
-    Click(dialog->PreklicGumb);
+    Click(form2.PreklicGumb);
     EXPECT_EQ(state.Table.Cell(1, NameRow), "\x8A"
                                             "kocjanske jame");
     EXPECT_EQ(Shown(*dialog, 1, NameRow), QStringLiteral("Škocjanske jame"));
@@ -330,13 +340,13 @@ TEST_F(SettingsDialogTest, CancelKeepsTheFirstFifteenCharactersOfEachCell) {
 
 TEST_F(SettingsDialogTest, DeleteThenAddBringsTheColumnBackWithABareNumber) {
     Open();
-    Click(dialog->BrisiGumb);
+    Click(form2.BrisiGumb);
     EXPECT_EQ(state.Simulation.BodyCount, 1);
-    EXPECT_EQ(dialog->StplPanel->text(), Count(1));
-    EXPECT_EQ(dialog->TabelaGrid->model()->columnCount(), 1);
-    Click(dialog->DodajGumb);
+    EXPECT_EQ(form2.StplPanel->text(), Count(1));
+    EXPECT_EQ(form2.TabelaGrid->model()->columnCount(), 1);
+    Click(form2.DodajGumb);
     EXPECT_EQ(state.Simulation.BodyCount, 2);
-    EXPECT_EQ(dialog->StplPanel->text(), Count(2));
+    EXPECT_EQ(form2.StplPanel->text(), Count(2));
     EXPECT_EQ(Header(*dialog, 1), QStringLiteral("  1"));
     EXPECT_EQ(Header(*dialog, 2), QStringLiteral("2"));
     EXPECT_EQ(Shown(*dialog, 2, NameRow), QStringLiteral("Komet"));
@@ -345,7 +355,7 @@ TEST_F(SettingsDialogTest, DeleteThenAddBringsTheColumnBackWithABareNumber) {
 
 TEST_F(SettingsDialogTest, CloseBoxCancelsWithoutRestoring) {
     Open();
-    Click(dialog->DodajGumb);
+    Click(form2.DodajGumb);
     Type(ClickCell(*dialog, 3, NameRow), QStringLiteral("Luna"));
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());
@@ -353,27 +363,27 @@ TEST_F(SettingsDialogTest, CloseBoxCancelsWithoutRestoring) {
     EXPECT_EQ(state.Simulation.BodyCount, 3);
     EXPECT_EQ(state.Table.Cell(3, NameRow), "Luna");
     Open();
-    EXPECT_EQ(dialog->StplPanel->text(), Count(3));
-    EXPECT_EQ(dialog->TabelaGrid->model()->columnCount(), 3);
+    EXPECT_EQ(form2.StplPanel->text(), Count(3));
+    EXPECT_EQ(form2.TabelaGrid->model()->columnCount(), 3);
 }
 
 TEST_F(SettingsDialogTest, EnterAndEscAwayFromTheEditorPressTheButtons) {
     Open();
-    dialog->DodajGumb->setFocus();
-    QTest::keyClick(dialog->DodajGumb, Qt::Key_Return);
+    form2.DodajGumb->setFocus();
+    QTest::keyClick(form2.DodajGumb, Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(state.Simulation.BodyCount, 3);
-    QTest::keyClick(dialog->DodajGumb, Qt::Key_Escape);
+    QTest::keyClick(form2.DodajGumb, Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(state.Simulation.BodyCount, 2); // restored, unlike the close box
 
     // With no cell to edit the grid leaves Enter to the dialog, which presses OK.
     Open();
-    Click(dialog->BrisiGumb);
-    Click(dialog->BrisiGumb);
-    dialog->TabelaGrid->setFocus();
-    QTest::keyClick(dialog->TabelaGrid, Qt::Key_Return);
+    Click(form2.BrisiGumb);
+    Click(form2.BrisiGumb);
+    form2.TabelaGrid->setFocus();
+    QTest::keyClick(form2.TabelaGrid, Qt::Key_Return);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(state.Simulation.BodyCount, 0);
@@ -381,65 +391,41 @@ TEST_F(SettingsDialogTest, EnterAndEscAwayFromTheEditorPressTheButtons) {
 
 TEST_F(SettingsDialogTest, BodyCountStaysWithinZeroAndTwentyFive) {
     Open();
-    Click(dialog->BrisiGumb);
-    Click(dialog->BrisiGumb);
+    Click(form2.BrisiGumb);
+    Click(form2.BrisiGumb);
     EXPECT_EQ(state.Simulation.BodyCount, 0);
-    EXPECT_EQ(dialog->StplPanel->text(), Count(0));
-    EXPECT_FALSE(dialog->BrisiGumb->isEnabled());
-    EXPECT_EQ(dialog->TabelaGrid->model()->columnCount(), 0);
-    EXPECT_EQ(dialog->TabelaGrid->CurrentEditor(), nullptr);
-    Click(dialog->BrisiGumb);
+    EXPECT_EQ(form2.StplPanel->text(), Count(0));
+    EXPECT_FALSE(form2.BrisiGumb->isEnabled());
+    EXPECT_EQ(form2.TabelaGrid->model()->columnCount(), 0);
+    EXPECT_EQ(form2.TabelaGrid->CurrentEditor(), nullptr);
+    Click(form2.BrisiGumb);
     EXPECT_EQ(state.Simulation.BodyCount, 0);
     EXPECT_EQ(state.Table.ColCount(), 1);
 
     for (int body = 1; body <= 25; ++body) {
-        ASSERT_TRUE(dialog->DodajGumb->isEnabled()) << body;
-        Click(dialog->DodajGumb);
+        ASSERT_TRUE(form2.DodajGumb->isEnabled()) << body;
+        Click(form2.DodajGumb);
     }
     EXPECT_EQ(state.Simulation.BodyCount, 25);
-    EXPECT_EQ(dialog->StplPanel->text(), Count(25));
-    EXPECT_FALSE(dialog->DodajGumb->isEnabled());
-    EXPECT_TRUE(dialog->BrisiGumb->isEnabled());
-    Click(dialog->DodajGumb);
+    EXPECT_EQ(form2.StplPanel->text(), Count(25));
+    EXPECT_FALSE(form2.DodajGumb->isEnabled());
+    EXPECT_TRUE(form2.BrisiGumb->isEnabled());
+    Click(form2.DodajGumb);
     EXPECT_EQ(state.Simulation.BodyCount, 25);
     EXPECT_EQ(state.Table.ColCount(), 26);
     EXPECT_EQ(Header(*dialog, 25), QStringLiteral("25"));
     // The first body column came back with its texts and a bare number; the editor is on a cell.
     EXPECT_EQ(Header(*dialog, 1), QStringLiteral("1"));
     EXPECT_EQ(Shown(*dialog, 1, NameRow), QStringLiteral("Sonce"));
-    EXPECT_NE(dialog->TabelaGrid->CurrentEditor(), nullptr);
+    EXPECT_NE(form2.TabelaGrid->CurrentEditor(), nullptr);
 }
 
 // The Settings command on a real main window; the modal dialog is driven from inside its own loop.
 class SettingsCommandTest : public testing::Test {
 protected:
-    SettingsCommandTest() : window(state), dialog(state, &window) {
+    SettingsCommandTest() : window(state), dialog(state.Table, state.Simulation, &window) {
         window.SetSettingsDialog(&dialog);
         window.show();
-    }
-
-    // Runs `step` on the next modal window of type T, from inside that window's event loop.
-    template <typename T> void WhenModal(std::function<void(T&)> step) {
-        auto timer = std::make_unique<QTimer>();
-        timer->setInterval(5);
-        QTimer* raw = timer.get();
-        QObject::connect(raw, &QTimer::timeout, [raw, step] {
-            auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (modal == nullptr || !modal->isVisible()) {
-                return;
-            }
-            raw->stop();
-            step(*modal);
-            // A step that failed to close its window must not hang the test.
-            QTimer::singleShot(2000, modal, [modal] {
-                if (modal->isVisible()) {
-                    ADD_FAILURE() << "modal window left open";
-                    modal->close();
-                }
-            });
-        });
-        raw->start();
-        timers.push_back(std::move(timer));
     }
 
     bool IsBlueAt(int x, int y) const { return state.Display.PixelAt(x, y) == Blue; }
@@ -449,7 +435,7 @@ protected:
         state.Simulation.Positions[1][1] = {-100, 50};
         state.Simulation.Positions[1][2] = {0, -80};
         state.Simulation.CurrentBuffer = 1;
-        RedrawBodies(state.Simulation, state.Display, window.Slika->width(), window.Slika->height(), 1);
+        state.Drawing.RedrawBodies(form1.Slika->width(), form1.Slika->height(), 1);
         ASSERT_TRUE(IsBlueAt(250, 150));
         ASSERT_TRUE(IsBlueAt(350, 280));
     }
@@ -457,25 +443,25 @@ protected:
     AppState state;
     MainWindow window;
     SettingsDialog dialog;
-    std::vector<std::unique_ptr<QTimer>> timers;
+    MainWindowControls form1{window};
 };
 
 TEST_F(SettingsCommandTest, DuringARunThenCancelEndsTheRunAndShowsTheStart) {
-    ASSERT_EQ(window.Slika->size(), QSize(700, 400));
+    ASSERT_EQ(form1.Slika->size(), QSize(700, 400));
     ShowRunPicture();
     state.Simulation.Running = true;
-    window.StopGumb->setEnabled(true);
-    window.StopGumb->setText(QStringLiteral("Nadaljuj"));
+    form1.StopGumb->setEnabled(true);
+    form1.StopGumb->setText(QStringLiteral("Nadaljuj"));
     bool runEndedBeforeOpening = false;
-    WhenModal<SettingsDialog>([&](SettingsDialog& open) {
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
         runEndedBeforeOpening = !state.Simulation.Running;
-        Click(open.PreklicGumb);
+        Click(Controls(open).PreklicGumb);
     });
-    window.Nastavitve1->trigger();
+    form1.Nastavitve1->trigger();
     EXPECT_TRUE(runEndedBeforeOpening);
     EXPECT_FALSE(state.Simulation.Running);
-    EXPECT_FALSE(window.StopGumb->isEnabled());
-    EXPECT_EQ(window.StopGumb->text(), QStringLiteral("Ustavi"));
+    EXPECT_FALSE(form1.StopGumb->isEnabled());
+    EXPECT_EQ(form1.StopGumb->text(), QStringLiteral("Ustavi"));
     EXPECT_EQ(state.Simulation.CurrentBuffer, 0);
     // The start configuration around the centre (350, 200) of the 700 x 400 surface.
     EXPECT_TRUE(IsBlueAt(350, 200));
@@ -486,37 +472,37 @@ TEST_F(SettingsCommandTest, DuringARunThenCancelEndsTheRunAndShowsTheStart) {
 TEST_F(SettingsCommandTest, AddThenOkWithAnEmptyColumnReportsTheEmptyCellAndDoesNotRedraw) {
     ShowRunPicture();
     const std::vector<Pixel> before(state.Display.Bits(), state.Display.Bits() + 700 * 400);
-    WhenModal<SettingsDialog>([&](SettingsDialog& open) {
-        Click(open.DodajGumb);
-        Click(open.OKGUMB);
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
+        Click(Controls(open).DodajGumb);
+        Click(Controls(open).OKGUMB);
     });
     QString shown;
-    WhenModal<QMessageBox>([&](QMessageBox& box) {
+    WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
         shown = box.text();
         Click(qobject_cast<QPushButton*>(box.button(QMessageBox::Ok)));
     });
-    window.Nastavitve1->trigger();
+    form1.Nastavitve1->trigger();
     EXPECT_EQ(shown, QStringLiteral("'' is not a valid floating point value."));
     EXPECT_EQ(state.Simulation.BodyCount, 3);
     EXPECT_EQ(state.Simulation.CurrentBuffer, 1);
     EXPECT_EQ(std::vector<Pixel>(state.Display.Bits(), state.Display.Bits() + 700 * 400), before);
 
-    WhenModal<SettingsDialog>([&](SettingsDialog& open) {
-        EXPECT_EQ(open.StplPanel->text(), Count(3));
-        EXPECT_EQ(open.TabelaGrid->model()->columnCount(), 3);
-        Click(open.PreklicGumb);
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
+        EXPECT_EQ(Controls(open).StplPanel->text(), Count(3));
+        EXPECT_EQ(Controls(open).TabelaGrid->model()->columnCount(), 3);
+        Click(Controls(open).PreklicGumb);
     });
-    window.Nastavitve1->trigger();
+    form1.Nastavitve1->trigger();
 }
 
 TEST_F(SettingsCommandTest, DeleteThenOkConvertsTheRemainingBodies) {
-    WhenModal<SettingsDialog>([&](SettingsDialog& open) {
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
         Type(ClickCell(open, 1, XRow), QStringLiteral("-40"));
         Type(ClickCell(open, 2, MassRow), QStringLiteral("5"));
-        Click(open.BrisiGumb);
-        Click(open.OKGUMB);
+        Click(Controls(open).BrisiGumb);
+        Click(Controls(open).OKGUMB);
     });
-    window.Nastavitve1->trigger();
+    form1.Nastavitve1->trigger();
     EXPECT_EQ(state.Simulation.BodyCount, 1);
     EXPECT_EQ(state.Simulation.Positions[0][1].x, -40.0);
     // The removed body keeps its numeric fields.
@@ -529,14 +515,14 @@ TEST_F(SettingsCommandTest, DeleteThenOkConvertsTheRemainingBodies) {
 }
 
 TEST_F(SettingsCommandTest, DeletingEveryBodyLeavesAnEmptyPicture) {
-    WhenModal<SettingsDialog>([&](SettingsDialog& open) {
-        Click(open.BrisiGumb);
-        Click(open.BrisiGumb);
-        EXPECT_EQ(open.StplPanel->text(), Count(0));
-        EXPECT_EQ(open.TabelaGrid->model()->columnCount(), 0);
-        Click(open.OKGUMB);
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
+        Click(Controls(open).BrisiGumb);
+        Click(Controls(open).BrisiGumb);
+        EXPECT_EQ(Controls(open).StplPanel->text(), Count(0));
+        EXPECT_EQ(Controls(open).TabelaGrid->model()->columnCount(), 0);
+        Click(Controls(open).OKGUMB);
     });
-    window.Nastavitve1->trigger();
+    form1.Nastavitve1->trigger();
     EXPECT_EQ(state.Simulation.BodyCount, 0);
     const Pixel* pixels = state.Display.Bits();
     EXPECT_TRUE(std::all_of(pixels, pixels + 700 * 400, [](Pixel p) { return p == White; }));

@@ -2,6 +2,7 @@
 
 #include "display/BodyDrawing.h"
 #include "simulation/ArithmeticError.h"
+#include "support/SurfacePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +28,6 @@ struct CountingOwner : RunOwner {
     int stops = 0;
 };
 
-std::vector<Pixel> Pixels(const Surface& surface) {
-    return {surface.Bits(), surface.Bits() + static_cast<size_t>(surface.Width()) * surface.Height()};
-}
-
-bool AllWhite(const Surface& surface) {
-    const auto pixels = Pixels(surface);
-    return std::all_of(pixels.begin(), pixels.end(), [](Pixel p) { return p == White; });
-}
-
 class IntegrationStepTest : public testing::Test {
 protected:
     // Places bodies 1.. at the given positions with the given masses, radius 3, and starts a run on a
@@ -56,24 +48,22 @@ protected:
     void StartRun() {
         PrepareRun(state);
         state.Running = true;
-        RedrawBodies(state, surface, 700, 400, 0);
+        drawing.RedrawBodies(700, 400, 0);
     }
-    void Step() { SimulationStep(state, surface, owner); }
+    void Step() { SimulationStep(state, drawing, owner); }
     // The picture that a fresh redraw of the current buffer gives.
     std::vector<Pixel> FreshPicture() {
-        SimulationState copy = state;
-        Surface fresh;
-        RedrawBodies(copy, fresh, surface.Width(), surface.Height(), copy.CurrentBuffer);
-        return Pixels(fresh);
+        return RedrawnPixels(state, surface.Width(), surface.Height(), state.CurrentBuffer);
     }
     void EraseEveryBody() {
         for (int b = 1; b <= LastBody(state); ++b) {
-            DrawBody(state, surface, state.CurrentBuffer, b);
+            drawing.DrawBody(state.CurrentBuffer, b);
         }
     }
 
     SimulationState state;
     Surface surface;
+    BodyDrawing drawing{state, surface};
     CountingOwner owner{state};
 };
 
@@ -274,7 +264,7 @@ TEST_F(IntegrationStepTest, HaltInTheFirstStepAdvancesBufferZeroInPlace) {
         }
     }
     // A later redraw shows the bodies one step on, in the normal style.
-    RedrawBodies(state, surface, 700, 400, state.CurrentBuffer);
+    drawing.RedrawBodies(700, 400, state.CurrentBuffer);
     EXPECT_EQ(surface.PixelAt(350, 200), Blue);
     EXPECT_EQ(surface.PixelAt(550, 200), Blue);
     EXPECT_EQ(surface.Style().Mode, PenMode::NotXor);
@@ -388,7 +378,7 @@ TEST_F(IntegrationStepTest, ArithmeticFaultsEndTheRunBeforeTheyAreReported) {
         owner.stops = 0;
         Start({{-20.0, 0.0}, {20.0, 0.0}}, {1.0, 1.0});
         c.setUp(state);
-        RedrawBodies(state, surface, 700, 400, 0);
+        drawing.RedrawBodies(700, 400, 0);
         const SimulationState before = state;
         const std::vector<Pixel> picture = Pixels(surface);
         std::string thrown;

@@ -2,6 +2,8 @@
 
 #include "simulation/ArithmeticError.h"
 
+#include "support/ExpectError.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -47,20 +49,12 @@ void ExpectRealOutcome(const std::string& text, char separator, Outcome outcome,
         ExpectSameDouble(TextToDouble(text, separator), value);
         break;
     case Outcome::NotValid:
-        try {
-            TextToDouble(text, separator);
-            ADD_FAILURE() << "converted";
-        } catch (const ConversionError& error) {
-            EXPECT_EQ(std::string(error.what()), "'" + text + "' is not a valid floating point value");
-        }
+        EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToDouble(text, separator); }),
+                  "'" + text + "' is not a valid floating point value");
         break;
     case Outcome::Overflow:
-        try {
-            TextToDouble(text, separator);
-            ADD_FAILURE() << "converted";
-        } catch (const ArithmeticError& error) {
-            EXPECT_EQ(std::string(error.what()), "Floating point overflow");
-        }
+        EXPECT_EQ(ThrownMessage<ArithmeticError>([&] { TextToDouble(text, separator); }),
+                  "Floating point overflow");
         break;
     }
 }
@@ -269,12 +263,8 @@ TEST(NumberConversionTest, IntegerTexts) {
             continue;
         }
         EXPECT_FALSE(ParseInteger(c.text).has_value());
-        try {
-            TextToInteger(c.text);
-            ADD_FAILURE() << "converted";
-        } catch (const ConversionError& error) {
-            EXPECT_EQ(std::string(error.what()), "'" + c.text + "' is not a valid integer value");
-        }
+        EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToInteger(c.text); }),
+                  "'" + c.text + "' is not a valid integer value");
     }
 }
 
@@ -288,21 +278,11 @@ TEST(NumberConversionTest, LongIntegerTexts) {
 
 TEST(NumberConversionTest, MessagesShowTheCellInUtf8) {
     // Code page 1250: 8A is S caron (U+0160), 9E z caron (U+017E).
-    try {
-        TextToDouble("\x8A"
-                     "1",
-                     ',');
-        ADD_FAILURE() << "converted";
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()), "'\xC5\xA0"
-                                             "1' is not a valid floating point value");
-    }
-    try {
-        TextToInteger(" \x9E");
-        ADD_FAILURE() << "converted";
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()), "' \xC5\xBE' is not a valid integer value");
-    }
+    const std::string sCaronOne = std::string("\x8A") + "1";
+    EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToDouble(sCaronOne, ','); }),
+              std::string("'\xC5\xA0") + "1' is not a valid floating point value");
+    EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToInteger(" \x9E"); }),
+              "' \xC5\xBE' is not a valid integer value");
 }
 
 } // namespace

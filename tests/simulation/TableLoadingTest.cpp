@@ -3,6 +3,8 @@
 #include "simulation/ArithmeticError.h"
 #include "simulation/NumberConversion.h"
 
+#include "support/ExpectError.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -99,12 +101,8 @@ TEST(TableLoadingTest, StopsAtTheFirstBadCellKeepingWhatCameBefore) {
     WriteBody(table, 2, {"10", "20", "30", " abc", "50", "60"});
     WriteBody(table, 3, {"100", "200", "300", "400", "500", "600"});
     SimulationState state = EarlierState(3);
-    try {
-        LoadStateFromTable(table, state, '.');
-        ADD_FAILURE() << "converted";
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()), "' abc' is not a valid floating point value");
-    }
+    EXPECT_EQ(ThrownMessage<ConversionError>([&] { LoadStateFromTable(table, state, '.'); }),
+              "' abc' is not a valid floating point value");
     ExpectBody(state, 1, {1, 2, 3, 4, 5, 6});
     ExpectBody(state, 2, {10, 20, 30, Earlier, Earlier, EarlierRadius});
     ExpectBody(state, 3, Unchanged);
@@ -136,14 +134,11 @@ TEST(TableLoadingTest, EachFailingFieldKeepsItsEarlierValue) {
         WriteBody(table, 1, {"1", "2", "3", "4", "5", "6"});
         table.SetCell(1, c.row, c.text);
         SimulationState state = EarlierState(1);
-        try {
-            LoadStateFromTable(table, state, '.');
-            ADD_FAILURE() << "converted";
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()), c.message);
-            EXPECT_EQ(dynamic_cast<const ArithmeticError*>(&error) != nullptr,
-                      std::string(c.message) == "Floating point overflow");
-        }
+        // An error of the other kind is not caught and fails the test.
+        const auto load = [&] { LoadStateFromTable(table, state, '.'); };
+        const bool overflow = std::string(c.message) == "Floating point overflow";
+        EXPECT_EQ(overflow ? ThrownMessage<ArithmeticError>(load) : ThrownMessage<ConversionError>(load),
+                  c.message);
         ExpectBody(state, 1, c.expected);
         EXPECT_EQ(table.Cell(1, c.row), c.text); // the table is never changed
     }
@@ -153,12 +148,8 @@ TEST(TableLoadingTest, ANeverWrittenBodyFailsAtItsX) {
     BodyTable table;
     WriteBody(table, 1, {"1", "2", "3", "4", "5", "6"});
     SimulationState state = EarlierState(2);
-    try {
-        LoadStateFromTable(table, state, '.');
-        ADD_FAILURE() << "converted";
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()), "'' is not a valid floating point value");
-    }
+    EXPECT_EQ(ThrownMessage<ConversionError>([&] { LoadStateFromTable(table, state, '.'); }),
+              "'' is not a valid floating point value");
     ExpectBody(state, 1, {1, 2, 3, 4, 5, 6});
     ExpectBody(state, 2, Unchanged);
 }

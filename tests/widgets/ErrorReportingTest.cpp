@@ -1,4 +1,6 @@
-#include "app/ErrorReporting.h"
+#include "widgets/ErrorReporting.h"
+
+#include "support/ModalDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,7 +20,7 @@ TEST(ErrorReportingTest, FullStopFollowsMessagesEndingAfterIt) {
         {"File not found", "File not found."},
         {"'abc' is not a valid floating point value", "'abc' is not a valid floating point value."},
         {"Ends with a dot.", "Ends with a dot."},
-        {"I/O error 112", "I/O error 112."},    // '2' sorts after '.'
+        {"I/O error 112", "I/O error 112."}, // '2' sorts after '.'
         {"Ends with a comma,", "Ends with a comma,"},
         {"Ends with a space ", "Ends with a space "},
         {"Ends with a slash/", "Ends with a slash/."},
@@ -50,18 +52,14 @@ TEST(ErrorReportingTest, FailingHandlerShowsOneErrorBoxAndTheLoopGoesOn) {
     QString shownText;
     QString shownTitle;
     int boxes = 0;
-    // The box is modal: read it and press OK from inside its own event loop.
-    const auto pressOk = [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+    WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
         ++boxes;
-        shownText = box->text();
-        shownTitle = box->windowTitle();
-        EXPECT_EQ(box->icon(), QMessageBox::Critical);
-        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
-        box->button(QMessageBox::Ok)->click();
-    };
-    QTimer::singleShot(0, pressOk);
+        shownText = box.text();
+        shownTitle = box.windowTitle();
+        EXPECT_EQ(box.icon(), QMessageBox::Critical);
+        EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->click();
+    });
     bool after = false;
     Guarded(&parent, [&] {
         throw std::runtime_error("File not found");

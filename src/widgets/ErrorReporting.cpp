@@ -1,4 +1,4 @@
-#include "app/ErrorReporting.h"
+#include "widgets/ErrorReporting.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -21,9 +21,9 @@ QString ApplicationTitle(const QString& executablePath) {
 }
 
 std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent) {
-    return std::make_unique<QMessageBox>(QMessageBox::Critical,
-                                         ApplicationTitle(QCoreApplication::applicationFilePath()),
-                                         ErrorBoxText(QString::fromUtf8(error.what())), QMessageBox::Ok, parent);
+    return std::make_unique<QMessageBox>(
+        QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
+        ErrorBoxText(QString::fromUtf8(error.what())), QMessageBox::Ok, parent);
 }
 
 void ShowError(const std::exception& error, QWidget* parent) {

@@ -1,6 +1,7 @@
-#include "scene/FileAccess.h"
+#include "scene/FileReplacement.h"
 
 #include "scene/FileError.h"
+#include "scene/PathParts.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,25 +13,6 @@
 namespace nebulor {
 
 namespace {
-
-// The directory part of path, "." when there is none.
-std::string DirectoryOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string FileNameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool IsDirectory(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 // Creating a file says ENOENT only when a directory on its path is missing.
 FileError CreationError(int error) {
@@ -134,36 +116,6 @@ private:
 };
 
 } // namespace
-
-InputFile::InputFile(const std::string& path)
-    : path_(path), descriptor_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (descriptor_ < 0) {
-        const int error = errno;
-        // The system says ENOENT for a missing folder on the path as for a missing file.
-        throw FileErrorFromErrno(error == ENOENT && !IsDirectory(DirectoryOf(path)) ? ENOTDIR : error);
-    }
-    struct stat status {};
-    if (fstat(descriptor_, &status) == 0 && S_ISDIR(status.st_mode)) {
-        close(descriptor_);
-        throw FileErrorFromErrno(EISDIR);
-    }
-}
-
-InputFile::~InputFile() {
-    close(descriptor_);
-}
-
-std::size_t InputFile::Read(char* buffer, std::size_t capacity) {
-    for (;;) {
-        const ssize_t count = read(descriptor_, buffer, capacity);
-        if (count >= 0) {
-            return static_cast<std::size_t>(count);
-        }
-        if (errno != EINTR) {
-            throw FileErrorFromErrno(errno);
-        }
-    }
-}
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     const std::string target = FollowLinks(path);

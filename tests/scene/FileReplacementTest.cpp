@@ -1,7 +1,7 @@
-#include "scene/FileAccess.h"
+#include "scene/FileReplacement.h"
 
-#include "../support/TemporaryDirectory.h"
-#include "scene/FileError.h"
+#include "support/FileFailure.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileAccessTest : public testing::Test {
+class FileReplacementTest : public testing::Test {
 protected:
     std::set<std::string> Entries() const {
         std::set<std::string> names;
@@ -32,75 +32,12 @@ protected:
         return status.st_mode & 07777;
     }
 
-    // The code and text of the FileError that action throws; 0 when it throws none.
-    template <typename Action> static std::pair<int, std::string> Failure(Action action) {
-        try {
-            action();
-        } catch (const FileError& error) {
-            return {error.Code(), error.what()};
-        }
-        return {0, ""};
-    }
-
     static bool IsRoot() { return geteuid() == 0; }
 
     TemporaryDirectory directory;
 };
 
-TEST_F(FileAccessTest, OpeningForReadingFails) {
-    WriteBytes(directory / "plain.nbl", "1");
-    fs::create_directory(directory / "folder.nbl");
-    struct Case {
-        std::string path;
-        int code;
-        const char* message;
-    };
-    const Case cases[] = {
-        {directory / "missing.nbl", 2, "File not found"},
-        {directory / "missing/scene.nbl", 3, "Invalid filename"},
-        {directory / "plain.nbl/scene.nbl", 3, "Invalid filename"},
-        {directory / "folder.nbl", 5, "File access denied"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(Failure([&] { InputFile file(c.path); }), std::make_pair(c.code, std::string(c.message)));
-    }
-}
-
-TEST_F(FileAccessTest, UnreadableFile) {
-    if (IsRoot()) {
-        GTEST_SKIP() << "running as root, where permission bits do not stop reading";
-    }
-    const std::string path = directory / "secret.nbl";
-    WriteBytes(path, "1");
-    fs::permissions(path, fs::perms::none);
-    EXPECT_EQ(Failure([&] { InputFile file(path); }).first, 5);
-}
-
-TEST_F(FileAccessTest, ReadsTheWholeFile) {
-    const std::string path = directory / "scene.nbl";
-    const std::string bytes(100'000, 'b');
-    WriteBytes(path, bytes);
-    InputFile file(path);
-    std::string read;
-    char buffer[4096];
-    for (std::size_t count; (count = file.Read(buffer, sizeof buffer)) > 0;) {
-        read.append(buffer, count);
-    }
-    EXPECT_EQ(read, bytes);
-}
-
-TEST_F(FileAccessTest, ReadErrorOfTheSystem) {
-    // Reading this process's memory from address 0 fails with EIO, which is errno 5.
-    if (!fs::exists("/proc/self/mem")) {
-        GTEST_SKIP() << "no /proc/self/mem on this system";
-    }
-    InputFile file("/proc/self/mem");
-    SceneReader reader(file);
-    EXPECT_EQ(Failure([&] { reader.ReadCount(); }), std::make_pair(EIO, std::string("I/O error 5")));
-}
-
-TEST_F(FileAccessTest, NewFileGetsTheUsualPermissions) {
+TEST_F(FileReplacementTest, NewFileGetsTheUsualPermissions) {
     const mode_t previous = umask(027);
     const std::string path = directory / "new.nbl";
     ReplaceFileContents(path, "2\r\n");
@@ -110,7 +47,7 @@ TEST_F(FileAccessTest, NewFileGetsTheUsualPermissions) {
     EXPECT_EQ(Entries(), std::set<std::string>{"new.nbl"});
 }
 
-TEST_F(FileAccessTest, ReplacedFileKeepsItsPermissions) {
+TEST_F(FileReplacementTest, ReplacedFileKeepsItsPermissions) {
     const std::string path = directory / "old.nbl";
     WriteBytes(path, "a much longer old content that must vanish entirely");
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
@@ -120,7 +57,7 @@ TEST_F(FileAccessTest, ReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(Entries(), std::set<std::string>{"old.nbl"});
 }
 
-TEST_F(FileAccessTest, SavingThroughALinkUpdatesItsTarget) {
+TEST_F(FileReplacementTest, SavingThroughALinkUpdatesItsTarget) {
     fs::create_directory(directory / "real");
     const std::string target = directory / "real/scene.nbl";
     const std::string link = directory / "link.nbl";
@@ -132,24 +69,24 @@ TEST_F(FileAccessTest, SavingThroughALinkUpdatesItsTarget) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"link.nbl", "real"}));
 }
 
-TEST_F(FileAccessTest, MissingDirectory) {
-    EXPECT_EQ(Failure([&] { ReplaceFileContents(directory / "missing/scene.nbl", "1"); }),
+TEST_F(FileReplacementTest, MissingDirectory) {
+    EXPECT_EQ(FileFailure([&] { ReplaceFileContents(directory / "missing/scene.nbl", "1"); }),
               std::make_pair(3, std::string("Invalid filename")));
     EXPECT_TRUE(Entries().empty());
 }
 
-TEST_F(FileAccessTest, FolderInTheWay) {
+TEST_F(FileReplacementTest, FolderInTheWay) {
     const std::string path = directory / "scene.nbl";
     fs::create_directory(path);
     WriteBytes(directory / "scene.nbl/inside", "kept");
-    EXPECT_EQ(Failure([&] { ReplaceFileContents(path, "1"); }),
+    EXPECT_EQ(FileFailure([&] { ReplaceFileContents(path, "1"); }),
               std::make_pair(5, std::string("File access denied")));
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(ReadBytes(directory / "scene.nbl/inside"), "kept");
     EXPECT_EQ(Entries(), std::set<std::string>{"scene.nbl"});
 }
 
-TEST_F(FileAccessTest, ReadOnlyFile) {
+TEST_F(FileReplacementTest, ReadOnlyFile) {
     if (IsRoot()) {
         GTEST_SKIP() << "running as root, where permission bits do not stop writing; "
                         "FolderInTheWay covers the refused save";
@@ -157,12 +94,12 @@ TEST_F(FileAccessTest, ReadOnlyFile) {
     const std::string path = directory / "scene.nbl";
     WriteBytes(path, "old");
     fs::permissions(path, fs::perms::owner_read);
-    EXPECT_EQ(Failure([&] { ReplaceFileContents(path, "new"); }).first, 5);
+    EXPECT_EQ(FileFailure([&] { ReplaceFileContents(path, "new"); }).first, 5);
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(Entries(), std::set<std::string>{"scene.nbl"});
 }
 
-TEST_F(FileAccessTest, FolderWithoutRightsIsWrittenInPlace) {
+TEST_F(FileReplacementTest, FolderWithoutRightsIsWrittenInPlace) {
     if (IsRoot()) {
         GTEST_SKIP() << "running as root, where a folder's permission bits do not stop a temporary file";
     }
@@ -174,11 +111,11 @@ TEST_F(FileAccessTest, FolderWithoutRightsIsWrittenInPlace) {
     EXPECT_EQ(ReadBytes(path), "new");
 }
 
-TEST_F(FileAccessTest, FullDevice) {
+TEST_F(FileReplacementTest, FullDevice) {
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full on this system";
     }
-    EXPECT_EQ(Failure([] { ReplaceFileContents("/dev/full", "2\r\n"); }),
+    EXPECT_EQ(FileFailure([] { ReplaceFileContents("/dev/full", "2\r\n"); }),
               std::make_pair(101, std::string("Disk full")));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
@@ -203,7 +140,7 @@ private:
     void (*previousHandler_)(int);
 };
 
-TEST_F(FileAccessTest, FailedWriteLeavesTheOldFileWhole) {
+TEST_F(FileReplacementTest, FailedWriteLeavesTheOldFileWhole) {
     const std::string path = directory / "scene.nbl";
     const std::string old =
         "2\r\nSonce\r\n0\r\n0\r\n0\r\n0\r\n2000\r\n7\r\nKomet\r\n150\r\n0\r\n0\r\n15\r\n1\r\n2\r\n";
@@ -211,7 +148,7 @@ TEST_F(FileAccessTest, FailedWriteLeavesTheOldFileWhole) {
     std::pair<int, std::string> failure;
     {
         const FileSizeLimit limit(100);
-        failure = Failure([&] { ReplaceFileContents(path, std::string(1000, 'x')); });
+        failure = FileFailure([&] { ReplaceFileContents(path, std::string(1000, 'x')); });
     }
     EXPECT_EQ(failure, std::make_pair(EFBIG, std::string("I/O error 27")));
     EXPECT_EQ(ReadBytes(path), old);

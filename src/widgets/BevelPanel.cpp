@@ -1,10 +1,11 @@
-#include "app/BevelPanel.h"
+#include "widgets/BevelPanel.h"
 
 #include <QPainter>
 
 namespace nebulor {
 
-BevelPanel::BevelPanel(Bevel outer, Bevel inner, QWidget* parent) : QFrame(parent), outer_(outer), inner_(inner) {
+BevelPanel::BevelPanel(Bevel outer, Bevel inner, QWidget* parent)
+    : QFrame(parent), outer_(outer), inner_(inner) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     const int width = (outer != Bevel::None) + (inner != Bevel::None);

@@ -1,0 +1,94 @@
+#include "scene/SceneFile.h"
+
+#include "scene/InputFile.h"
+#include "scene/SceneReader.h"
+#include "scene/SceneWriter.h"
+#include "simulation/NumberConversion.h"
+#include "support/ExpectError.h"
+#include "support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+namespace nebulor {
+namespace {
+
+class SceneRoundTripTest : public testing::Test {
+protected:
+    // Save, open into a fresh table, save again: both files must hold the same bytes, and the
+    // opened table the same texts.
+    void ExpectRoundTrip(const BodyTable& table, int32_t bodyCount) {
+        const std::string first = directory / "first.nbl";
+        const std::string second = directory / "second.nbl";
+        WriteSceneFile(first, table, bodyCount);
+        BodyTable opened;
+        SimulationState state;
+        {
+            InputFile file(first);
+            SceneReader reader(file);
+            ReadSceneIntoTable(reader, opened, state);
+        }
+        ASSERT_EQ(state.BodyCount, bodyCount);
+        for (int body = 1; body <= bodyCount; ++body) {
+            for (int row = NameRow; row <= RadiusRow; ++row) {
+                ASSERT_EQ(opened.Cell(body, row), table.Cell(body, row)) << "body " << body << " row " << row;
+            }
+        }
+        WriteSceneFile(second, opened, state.BodyCount);
+        EXPECT_EQ(ReadBytes(second), ReadBytes(first));
+        EXPECT_EQ(ReadBytes(first), SceneText(table, bodyCount));
+    }
+
+    TemporaryDirectory directory;
+};
+
+TEST_F(SceneRoundTripTest, EveryByteValue) {
+    // Each byte at the start, inside and at the end of a cell. CR and LF would split the cell, and
+    // Ctrl+Z at a line start would end the file, so those three are left out.
+    std::vector<std::string> cells;
+    for (int value = 0x01; value <= 0xFF; ++value) {
+        if (value == '\r' || value == '\n' || value == 0x1A) {
+            continue;
+        }
+        const char byte = static_cast<char>(value);
+        cells.push_back(std::string{byte, 'm', byte});
+    }
+    constexpr int CellsPerFile = MaxBodies * 7;
+    for (std::size_t first = 0; first < cells.size(); first += CellsPerFile) {
+        SCOPED_TRACE(first);
+        BodyTable table;
+        const std::size_t count = std::min<std::size_t>(CellsPerFile, cells.size() - first);
+        for (std::size_t i = 0; i < count; ++i) {
+            table.SetCell(1 + static_cast<int>(i / 7), NameRow + static_cast<int>(i % 7), cells[first + i]);
+        }
+        ExpectRoundTrip(table, static_cast<int32_t>((count + 6) / 7));
+    }
+}
+
+TEST_F(SceneRoundTripTest, LongEmptyAndSpacedCells) {
+    BodyTable table;
+    table.SetCell(1, NameRow, std::string(300, 'L'));
+    table.SetCell(1, XRow, "  12,5  ");
+    table.SetCell(1, VxRow, "a\032b");             // Ctrl+Z inside a line is text
+    table.SetCell(2, MassRow, "\x8A\x9A\xC8\xE8"); // S, s, C, c with caron
+    ExpectRoundTrip(table, 2);
+    EXPECT_EQ(ReadBytes(directory / "first.nbl").find(std::string(300, 'L') + "\r\n"), 3u);
+}
+
+TEST_F(SceneRoundTripTest, OpeningConvertsTheTableUpToTheFirstBadCell) {
+    const std::string path = directory / "scene.nbl";
+    WriteBytes(path, "2\r\nA\r\n1\r\n-2\r\n3\r\n4\r\n5\r\n6\r\nB\r\n7\r\nbad\r\n");
+    BodyTable table;
+    SimulationState state;
+    EXPECT_EQ(ThrownMessage<ConversionError>([&] { ReadSceneFile(path, table, state, '.'); }),
+              "'bad' is not a valid floating point value");
+    // Body 1 is converted; body 2's cells hold the file's texts and stop at its y.
+    EXPECT_EQ(state.BodyCount, 2);
+    EXPECT_EQ(state.Positions[0][1].y, -2.0);
+    EXPECT_EQ(state.Radii[1], 6);
+    EXPECT_EQ(state.Positions[0][2].x, 7.0);
+    EXPECT_EQ(table.Cell(2, YRow), "bad");
+    EXPECT_EQ(state.Masses[2], 0.0);
+}
+
+} // namespace
+} // namespace nebulor
