@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/HelpWindow.h"
+#include "support/Placement.h"
 #include "support/TemporaryDirectory.h"
 #include "support/WindowControls.h"
 
@@ -17,6 +18,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace nebulor {
 namespace {
@@ -52,26 +55,20 @@ TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
 
     struct Control {
         QWidget* widget;
-        QRect geometry;
         QString text;
         QString hint;
         bool enabled;
     };
     const Control controls[] = {
-        {form1.Panel2, {0, 0, 624, 33}, {}, {}, true},
-        {form1.Panel3, {2, 2, 191, 29}, {}, {}, true},
-        {form1.StartGumb, {2, 2, 89, 25}, QStringLiteral("Začni"), QStringLiteral("Začni s prikazom"), true},
-        {form1.StopGumb, {92, 2, 89, 25}, QStringLiteral("Ustavi"), QStringLiteral("Ustavi prikaz"), false},
-        {form1.HitrostPanel, {193, 2, 135, 29}, QStringLiteral("Hitrost prikaza: 5"), {}, true},
-        {form1.HitrostAnimacije,
-         {336, 6, 281, 17},
-         {},
-         QStringLiteral("Spreminjanje hitrosti prikaza"),
-         true},
+        {form1.Panel2, {}, {}, true},
+        {form1.Panel3, {}, {}, true},
+        {form1.StartGumb, QStringLiteral("Začni"), QStringLiteral("Začni s prikazom"), true},
+        {form1.StopGumb, QStringLiteral("Ustavi"), QStringLiteral("Ustavi prikaz"), false},
+        {form1.HitrostPanel, QStringLiteral("Hitrost prikaza: 5"), {}, true},
+        {form1.HitrostAnimacije, {}, QStringLiteral("Spreminjanje hitrosti prikaza"), true},
     };
     for (const Control& c : controls) {
         SCOPED_TRACE(c.widget->metaObject()->className());
-        EXPECT_EQ(c.widget->geometry(), c.geometry);
         EXPECT_EQ(c.widget->toolTip(), c.hint);
         EXPECT_EQ(c.widget->isEnabled(), c.enabled);
         if (auto* button = qobject_cast<QPushButton*>(c.widget)) {
@@ -80,7 +77,32 @@ TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
             EXPECT_EQ(label->text(), c.text);
         }
     }
+
+    // The tool panel lies over the left 624 columns of the top 33 rows of the surface, and nothing else.
     EXPECT_EQ(form1.Panel2->parentWidget(), form1.Slika);
+    EXPECT_EQ(CoveredPart(*form1.Slika), QRegion(0, 0, 624, 33));
+    // Within its two one-pixel bevels: the buttons' panel and the speed label stacked from the left at
+    // the full inner height, then the speed bar clear of the label and of the right edge.
+    const QRect inner = form1.Panel2->rect().adjusted(2, 2, -2, -2);
+    const QRect buttons = PlacedIn(form1.Panel3, form1.Panel2);
+    const QRect label = PlacedIn(form1.HitrostPanel, form1.Panel2);
+    const QRect bar = PlacedIn(form1.HitrostAnimacije, form1.Panel2);
+    EXPECT_EQ(buttons, QRect(inner.topLeft(), QSize(191, inner.height())));
+    EXPECT_EQ(label, QRect(buttons.topRight() + QPoint(1, 0), QSize(135, inner.height())));
+    EXPECT_EQ(bar.size(), QSize(281, 17));
+    EXPECT_EQ(bar.left() - label.right() - 1, 8);
+    EXPECT_EQ(inner.right() - bar.right(), 5);
+    EXPECT_EQ(bar.top() - inner.top(), 4);
+    // Start and Stop side by side with one column between, as far from the left edge of their panel as
+    // from its top and bottom.
+    const QRect start = PlacedIn(form1.StartGumb, form1.Panel3);
+    const QRect stop = PlacedIn(form1.StopGumb, form1.Panel3);
+    EXPECT_EQ(start.size(), QSize(89, 25));
+    EXPECT_EQ(stop.size(), QSize(89, 25));
+    const int margin = (buttons.height() - start.height()) / 2;
+    EXPECT_EQ(start.topLeft(), QPoint(margin, margin));
+    EXPECT_EQ(stop.topLeft(), start.topRight() + QPoint(2, 0));
+
     EXPECT_EQ(form1.HitrostAnimacije->minimum(), 1);
     EXPECT_EQ(form1.HitrostAnimacije->maximum(), 100);
     EXPECT_EQ(form1.HitrostAnimacije->value(), 5);
@@ -144,6 +166,7 @@ TEST_F(MainWindowTest, ResizingRedrawsAroundTheNewCentre) {
         double centerY;
     };
     const Size sizes[] = {{901, 601, 450.0, 300.0}, {300, 200, 150.0, 100.0}, {700, 400, 350.0, 200.0}};
+    const QRect panel = PlacedIn(form1.Panel2, form1.Slika);
     for (const Size& s : sizes) {
         SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
         window.resize(s.width, s.height + window.menuBar()->height());
@@ -154,7 +177,8 @@ TEST_F(MainWindowTest, ResizingRedrawsAroundTheNewCentre) {
         EXPECT_EQ(state.Display.Width(), s.width);
         EXPECT_EQ(state.Display.PixelAt(static_cast<int>(s.centerX), static_cast<int>(s.centerY)), Blue);
         // The panel keeps its place and size, even when the window is narrower than it.
-        EXPECT_EQ(form1.Panel2->geometry(), QRect(0, 0, 624, 33));
+        EXPECT_EQ(PlacedIn(form1.Panel2, form1.Slika), panel);
+        EXPECT_EQ(CoveredPart(*form1.Slika), QRegion(0, 0, std::min(s.width, 624), 33));
     }
     // Only one figure on the whole surface per body: nothing of the earlier pictures is left.
     int covered = 0;

@@ -91,41 +91,57 @@ char Symbol(QRgb colour) {
 }
 
 TEST_F(ScreenshotTest, DefaultBodiesAreDrawnAroundTheCentre) {
-    // Client area 700 x 400: the origin is pixel (350, 200). The figure of radius r around (X, Y)
-    // covers the pixels whose centres lie inside the circle inscribed in (X - r, Y - r, X + r, Y + r),
-    // i.e. columns X - r .. X + r - 1; its outline is those of them with a side neighbour outside.
-    // So body 1 spans columns 343..356 and rows 193..206, body 2 is 4 x 4 with a blue 2 x 2 middle.
+    // Client area 700 x 400: the origin is pixel (350, 200). Pictures worked out from the rule: the figure
+    // of radius r around (X, Y) covers the pixels whose centres lie inside the circle inscribed in
+    // (X - r, Y - r, X + r, Y + r), i.e. columns X - r .. X + r - 1; its outline is those of them with a
+    // side neighbour outside. A margin of one white pixel all round: '.' white, '#' black, 'o' blue.
     struct Body {
         const char* name;
         int x, y, r;
+        const char* picture;
     };
-    const Body bodies[] = {{"Sonce", 350, 200, 7}, {"Komet", 500, 200, 2}};
+    // clang-format off
+    const Body bodies[] = {
+        {"Sonce", 350, 200, 7,
+         "................\n"
+         ".....######.....\n"
+         "....#oooooo#....\n"
+         "...#oooooooo#...\n"
+         "..#oooooooooo#..\n"
+         ".#oooooooooooo#.\n"
+         ".#oooooooooooo#.\n"
+         ".#oooooooooooo#.\n"
+         ".#oooooooooooo#.\n"
+         ".#oooooooooooo#.\n"
+         ".#oooooooooooo#.\n"
+         "..#oooooooooo#..\n"
+         "...#oooooooo#...\n"
+         "....#oooooo#....\n"
+         ".....######.....\n"
+         "................\n"},
+        {"Komet", 500, 200, 2,
+         "......\n"
+         "..##..\n"
+         ".#oo#.\n"
+         ".#oo#.\n"
+         "..##..\n"
+         "......\n"},
+    };
+    // clang-format on
     for (const Body& body : bodies) {
         SCOPED_TRACE(body.name);
-        const auto covered = [&](int column, int row) {
-            const double dx = column + 0.5 - body.x;
-            const double dy = row + 0.5 - body.y;
-            return dx * dx + dy * dy < body.r * body.r;
-        };
-        // The figure with a margin of one white pixel all round.
-        std::string expected = "\n";
-        std::string actual = "\n";
+        // Both begin with a line end, so that a failure shows the pictures one above the other.
+        std::string expected(1, '\n');
+        expected += body.picture;
+        std::string actual(1, '\n');
         for (int row = body.y - body.r - 1; row <= body.y + body.r; ++row) {
             for (int column = body.x - body.r - 1; column <= body.x + body.r; ++column) {
-                QRgb colour = White;
-                if (covered(column, row)) {
-                    const bool outline = !covered(column - 1, row) || !covered(column + 1, row) ||
-                                         !covered(column, row - 1) || !covered(column, row + 1);
-                    colour = outline ? Black : Blue;
-                }
-                expected += Symbol(colour);
                 actual += Symbol(ClientPixel(column, row));
             }
-            expected += '\n';
             actual += '\n';
         }
-        EXPECT_EQ(actual, expected) << "'.' white, '#' black, 'o' blue, '?' other; top-left at client pixel ("
-                                    << body.x - body.r - 1 << ", " << body.y - body.r - 1 << ")";
+        EXPECT_EQ(actual, expected) << "'?' other colours; top-left at client pixel (" << body.x - body.r - 1
+                                    << ", " << body.y - body.r - 1 << ")";
     }
 }
 

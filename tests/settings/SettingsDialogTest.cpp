@@ -6,6 +6,7 @@
 #include "settings/CellEditor.h"
 #include "settings/CellText.h"
 #include "support/ModalDriver.h"
+#include "support/Placement.h"
 #include "support/WindowControls.h"
 
 #include <QAction>
@@ -127,21 +128,54 @@ TEST_F(SettingsDialogTest, FirstOpeningShowsTheDefaultTable) {
     EXPECT_TRUE(form2.BrisiGumb->isEnabled());
 }
 
+// The three panels stacked from the top at the dialog's full width, each at its own height, with the grid
+// filling the space between the top and the bottom one.
+void ExpectPanelsStacked(const SettingsDialog& dialog, const SettingsDialogControls& form2) {
+    const int width = dialog.width();
+    const QRect top = PlacedIn(form2.Panel1, &dialog);
+    const QRect middle = PlacedIn(form2.Panel3, &dialog);
+    const QRect bottom = PlacedIn(form2.Panel4, &dialog);
+    EXPECT_EQ(top, QRect(0, 0, width, 33));
+    EXPECT_EQ(middle, QRect(0, top.bottom() + 1, width, 216));
+    EXPECT_EQ(bottom, QRect(0, middle.bottom() + 1, width, 41));
+    EXPECT_EQ(PlacedIn(form2.TabelaGrid, &dialog), middle);
+
+    // Inside the top panel's one-pixel bevel: Add and Delete along its right side, the count filling the
+    // rest to their left.
+    const QRect inner = form2.Panel1->rect().adjusted(1, 1, -1, -1);
+    const QRect buttons = PlacedIn(form2.Panel2, form2.Panel1);
+    const QRect count = PlacedIn(form2.StplPanel, form2.Panel1);
+    EXPECT_EQ(buttons.width(), 185);
+    EXPECT_EQ(buttons.topRight(), inner.topRight());
+    EXPECT_EQ(buttons.bottomRight(), inner.bottomRight());
+    EXPECT_EQ(count.topLeft(), inner.topLeft());
+    EXPECT_EQ(count.bottomRight(), buttons.bottomLeft() - QPoint(1, 0));
+}
+
 TEST_F(SettingsDialogTest, LayoutFollowsTheDesign) {
     Open();
     EXPECT_EQ(dialog->size(), QSize(427, 290));
     EXPECT_EQ(dialog->pos(), QPoint(362, 74));
-    // Panels stack from the top; Panel2 sits inside Panel1's one-pixel bevel on its right.
-    EXPECT_EQ(form2.Panel1->geometry(), QRect(0, 0, 427, 33));
-    EXPECT_EQ(form2.Panel2->geometry(), QRect(427 - 1 - 185, 1, 185, 31));
-    EXPECT_EQ(form2.StplPanel->geometry(), QRect(1, 1, 427 - 2 - 185, 31));
-    EXPECT_EQ(form2.Panel3->geometry(), QRect(0, 33, 427, 216));
-    EXPECT_EQ(form2.TabelaGrid->geometry(), QRect(0, 0, 427, 216));
-    EXPECT_EQ(form2.Panel4->geometry(), QRect(0, 33 + 216, 427, 41));
-    EXPECT_EQ(form2.DodajGumb->geometry(), QRect(2, 3, 89, 25));
-    EXPECT_EQ(form2.BrisiGumb->geometry(), QRect(93, 3, 89, 25));
-    EXPECT_EQ(form2.OKGUMB->geometry(), QRect(113, 4, 89, 33));
-    EXPECT_EQ(form2.PreklicGumb->geometry(), QRect(225, 4, 89, 33));
+    ExpectPanelsStacked(*dialog, form2);
+    EXPECT_EQ(PlacedIn(form2.Panel4, dialog.get()).bottom(), dialog->height() - 1); // filled to the bottom
+
+    // Add and Delete, 89 x 25, two columns in from the left of their panel, centred in height, with two
+    // columns between them.
+    const QRect add = PlacedIn(form2.DodajGumb, form2.Panel2);
+    const QRect remove = PlacedIn(form2.BrisiGumb, form2.Panel2);
+    EXPECT_EQ(add.size(), QSize(89, 25));
+    EXPECT_EQ(remove.size(), QSize(89, 25));
+    EXPECT_EQ(add.topLeft(), QPoint(2, (form2.Panel2->height() - add.height()) / 2));
+    EXPECT_EQ(remove.topLeft(), add.topRight() + QPoint(3, 0));
+    // OK and Cancel, 89 x 33, centred as a pair in the bottom panel with 23 columns between them.
+    const QRect ok = PlacedIn(form2.OKGUMB, form2.Panel4);
+    const QRect cancel = PlacedIn(form2.PreklicGumb, form2.Panel4);
+    EXPECT_EQ(ok.size(), QSize(89, 33));
+    EXPECT_EQ(cancel.size(), QSize(89, 33));
+    EXPECT_EQ(ok.top(), (form2.Panel4->height() - ok.height()) / 2);
+    EXPECT_EQ(cancel.top(), ok.top());
+    EXPECT_EQ(cancel.left() - ok.right() - 1, 23);
+    EXPECT_EQ(ok.left(), form2.Panel4->width() - 1 - cancel.right());
     EXPECT_FALSE(form2.OKGUMB->icon().isNull());
     EXPECT_FALSE(form2.PreklicGumb->icon().isNull());
 
@@ -156,10 +190,8 @@ TEST_F(SettingsDialogTest, LayoutFollowsTheDesign) {
     // Widening widens the panels; heights stay.
     dialog->resize(600, 400);
     QApplication::processEvents();
-    EXPECT_EQ(form2.Panel1->geometry(), QRect(0, 0, 600, 33));
-    EXPECT_EQ(form2.Panel2->geometry(), QRect(600 - 1 - 185, 1, 185, 31));
-    EXPECT_EQ(form2.Panel3->geometry(), QRect(0, 33, 600, 216));
-    EXPECT_EQ(form2.Panel4->geometry(), QRect(0, 249, 600, 41));
+    ASSERT_EQ(dialog->size(), QSize(600, 400));
+    ExpectPanelsStacked(*dialog, form2);
 }
 
 TEST_F(SettingsDialogTest, TypingGoesIntoTheStoreAtOnceAndTheEditorKeepsEnterAndEsc) {

@@ -73,36 +73,45 @@ TEST_F(IntegrationStepTest, ForceConstantIsHeldInExtendedPrecision) {
     EXPECT_EQ(static_cast<double>(ForceConstant * 1024), 66.72);
 }
 
+// Expected values below were worked out with exact fractions, independently of the code: every
+// operation rounded to a 64-bit significand (to nearest, ties to even), every stored value then rounded
+// to double once, ForceConstant being 0.06515625 rounded to 64 bits.
+
 TEST_F(IntegrationStepTest, FirstStepFromTheDefaultState) {
     SetDefaultState(state);
     StartRun();
     Step();
 
-    // Distance 150, exact; one rounding per stored value.
-    const double k = static_cast<double>(0.06515625L / ((150.0L * 150.0L) * 150.0L));
-    const double fx = static_cast<double>((150.0L - 0.0L) * k);
-    const double a1x = static_cast<double>(0.0L + static_cast<long double>(fx) * 1.0L);
-    const double a2x = static_cast<double>(0.0L - static_cast<long double>(fx) * 2000.0L);
-    EXPECT_NEAR(k, 1.9e-8, 0.05e-8);
+    // d = 150 exactly; k = 0.06515625 / 150^3 = 0x1.4baabb339875bp-26; fx = 150 k. Body 1 gains fx times
+    // the mass 1 of body 2, body 2 loses fx times the mass 2000 of body 1.
+    const double a1x = 0x1.84ac136076a9fp-19; // 2.89583e-6
+    const double a2x = -0x1.7b900aec33e1fp-8; // -5.79167e-3
+    const double x2 = 0x1.2bfd08dfea27ap+7;   // 150 + a2x = 149.994208
     EXPECT_EQ(state.Accelerations[1].x, a1x);
     EXPECT_EQ(state.Accelerations[1].y, 0.0);
     EXPECT_EQ(state.Accelerations[2].x, a2x);
     EXPECT_EQ(state.Accelerations[2].y, 0.0);
-    EXPECT_NEAR(a1x, 2.9e-6, 0.05e-6);
-    EXPECT_NEAR(a2x, -5.8e-3, 0.05e-3);
     EXPECT_EQ(state.Velocities[1].x, a1x);
     EXPECT_EQ(state.Velocities[1].y, 0.0);
     EXPECT_EQ(state.Velocities[2].x, a2x);
     EXPECT_EQ(state.Velocities[2].y, 15.0 / 32.0);
     EXPECT_EQ(state.Positions[1][1].x, a1x);
     EXPECT_EQ(state.Positions[1][1].y, 0.0);
-    EXPECT_EQ(state.Positions[1][2].x, static_cast<double>(150.0L + a2x));
+    EXPECT_EQ(state.Positions[1][2].x, x2);
     EXPECT_EQ(state.Positions[1][2].y, 15.0 / 32.0);
     EXPECT_EQ(state.CurrentBuffer, 1);
     EXPECT_EQ(state.NextBuffer, 2);
     EXPECT_EQ(state.Positions[0][2].x, 150.0);
     EXPECT_TRUE(state.Running);
     EXPECT_EQ(owner.stops, 0);
+    // The description's approximations: k about 1.9e-8, accelerations about 2.9e-6 and -5.8e-3, the
+    // light body pulled 2000 times as hard.
+    EXPECT_NEAR(state.Accelerations[1].x / 150, 1.9e-8, 0.05e-8);
+    EXPECT_NEAR(state.Accelerations[1].x, 2.9e-6, 0.05e-6);
+    EXPECT_NEAR(state.Accelerations[2].x, -5.8e-3, 0.05e-3);
+    EXPECT_EQ(state.Accelerations[2].x, -2000 * state.Accelerations[1].x);
+    state.CurrentBuffer = 0;
+    EXPECT_EQ(BodyDistance(state, 1, 2), 150.0);
 }
 
 // Values chosen so that plain double arithmetic, or a constant held as a double, differs in the last bit
@@ -116,42 +125,46 @@ TEST_F(IntegrationStepTest, EveryStoredValueIsRoundedOnceFromExtendedPrecision) 
     state.StartVelocities[1] = {25.0, 9.7};
     state.StartVelocities[2] = {14.8, 13.8};
     StartRun();
-    const Vector2 v1 = state.Velocities[1];
-    const Vector2 v2 = state.Velocities[2];
-    EXPECT_EQ(v1.y, 0.303125);
+    EXPECT_EQ(state.Velocities[1].y, 0.303125);
     Step();
 
-    using L = long double;
-    const L x1 = -3.2, y1 = -193.8, x2 = 8.7, y2 = -195.8;
-    const double d = static_cast<double>(std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2)));
-    const double k = static_cast<double>(0.06515625L / ((static_cast<L>(d) * d) * d));
-    const double fx = static_cast<double>((x2 - x1) * k);
-    const double fy = static_cast<double>((y2 - y1) * k);
-    const double a1x = static_cast<double>(0.0L + static_cast<L>(fx) * 2419.5);
-    const double a1y = static_cast<double>(0.0L + static_cast<L>(fy) * 2419.5);
-    const double a2x = static_cast<double>(0.0L - static_cast<L>(fx) * 3207.3);
-    const double a2y = static_cast<double>(0.0L - static_cast<L>(fy) * 3207.3);
-    const double v1x = static_cast<double>(static_cast<L>(v1.x) + a1x);
-    const double v1y = static_cast<double>(static_cast<L>(v1.y) + a1y);
-    const double v2x = static_cast<double>(static_cast<L>(v2.x) + a2x);
-    const double v2y = static_cast<double>(static_cast<L>(v2.y) + a2y);
+    // The inputs are the doubles nearest the decimals above. Worked as described at the top:
+    //   d = sqrt((x2 - x1)^2 + (y2 - y1)^2) = 0x1.822404e605c99p+3 (12.0669; plain doubles give ...c98p+3)
+    //   k = 0.06515625 / d^3 = 0x1.37121cc602095p-15 (the constant as a double gives ...094p-15)
+    //   fx = (x2 - x1) k = 0x1.ceb7be0023077p-12, fy = (y2 - y1) k = -2 k
+    //   a1 = (fx, fy) m2, a2 = -(fx, fy) m1; v = v0 + a; p = p0 + v
+    // clang-format off
+    const struct {
+        const char* name;
+        double actual;
+        double expected;
+    } values[] = {
+        {"a1.x", state.Accelerations[1].x,  0x1.11539943a4b11p+0},  // 1.06768
+        {"a1.y", state.Accelerations[1].y, -0x1.6f7f75de2d07ep-3},  // -0.179442
+        {"a2.x", state.Accelerations[2].x, -0x1.6a52a9decb6ddp+0},  // -1.41532
+        {"a2.y", state.Accelerations[2].y,  0x1.e72827160b107p-3},  // 0.237870
+        {"v1.x", state.Velocities[1].x,     0x1.d9539943a4b11p+0},  // 1.84893
+        {"v1.y", state.Velocities[1].y,     0x1.fa9aaddd3f89cp-4},  // 0.123683
+        {"v2.x", state.Velocities[2].x,    -0x1.e7d886f0ca0edp-1},  // -0.952824
+        {"v2.y", state.Velocities[2].y,     0x1.5696d6924f90fp-1},  // 0.669120
+        {"p1.x", state.Positions[1][1].x,  -0x1.59df99ef8e823p+0},  // -1.35107
+        {"p1.y", state.Positions[1][1].y,  -0x1.835a4643ddf1bp+7},  // -193.676
+        {"p2.x", state.Positions[1][2].x,   0x1.efd1bbeeb38aep+2},  // 7.74718
+        {"p2.y", state.Positions[1][2].y,  -0x1.864302c3074a1p+7},  // -195.131
+    };
+    // clang-format on
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.name);
+        EXPECT_EQ(v.actual, v.expected);
+    }
 
+    const double d = 0x1.822404e605c99p+3;
+    const double k = 0x1.37121cc602095p-15;
     state.CurrentBuffer = 0;
     EXPECT_EQ(BodyDistance(state, 1, 2), d);
     EXPECT_EQ(BodyDistance(state, 2, 1), d);
     EXPECT_NE(d, std::sqrt((-3.2 - 8.7) * (-3.2 - 8.7) + (-193.8 + 195.8) * (-193.8 + 195.8)));
-    EXPECT_EQ(state.Accelerations[1].x, a1x);
-    EXPECT_EQ(state.Accelerations[1].y, a1y);
-    EXPECT_EQ(state.Accelerations[2].x, a2x);
-    EXPECT_EQ(state.Accelerations[2].y, a2y);
-    EXPECT_EQ(state.Velocities[1].x, v1x);
-    EXPECT_EQ(state.Velocities[1].y, v1y);
-    EXPECT_EQ(state.Velocities[2].x, v2x);
-    EXPECT_EQ(state.Velocities[2].y, v2y);
-    EXPECT_EQ(state.Positions[1][1].x, static_cast<double>(x1 + v1x));
-    EXPECT_EQ(state.Positions[1][1].y, static_cast<double>(y1 + v1y));
-    EXPECT_EQ(state.Positions[1][2].x, static_cast<double>(x2 + v2x));
-    EXPECT_EQ(state.Positions[1][2].y, static_cast<double>(y2 + v2y));
+    EXPECT_NE(k, 0.06515625 / ((d * d) * d));
 }
 
 TEST_F(IntegrationStepTest, HaltsBelowTheCloseApproachDistanceOnly) {
@@ -236,9 +249,9 @@ TEST_F(IntegrationStepTest, HaltInTheFirstStepAdvancesBufferZeroInPlace) {
     const std::vector<Pixel> before = Pixels(surface);
     Step();
 
-    const double k = static_cast<double>(0.06515625L / ((200.0L * 200.0L) * 200.0L));
-    const double fx = static_cast<double>(200.0L * k);
-    const double a1x = static_cast<double>(0.0L + static_cast<long double>(fx) * 1000.0L);
+    // Worked as described above: k = 0.06515625 / 200^3, fx = 200 k, a1x = 1000 fx, which is the double
+    // nearest 0.06515625 * 1000 / 200^2 = 0.00162890625; body 1 then moves by 0.5 + a1x.
+    const double a1x = 0x1.ab020c49ba5e3p-10;
     EXPECT_EQ(owner.stops, 1);
     EXPECT_FALSE(state.Running);
     EXPECT_EQ(state.CurrentBuffer, 0);
@@ -246,7 +259,7 @@ TEST_F(IntegrationStepTest, HaltInTheFirstStepAdvancesBufferZeroInPlace) {
     // The close pair still feels body 3, and only body 3.
     EXPECT_EQ(state.Accelerations[1].x, a1x);
     EXPECT_EQ(state.Accelerations[1].y, 0.0);
-    EXPECT_EQ(state.Positions[0][1].x, static_cast<double>(0.0L + static_cast<double>(0.5L + a1x)));
+    EXPECT_EQ(state.Positions[0][1].x, 0x1.00d5810624dd3p-1);
     EXPECT_EQ(state.Positions[0][1].y, 0.25);
 
     // The picture is the one of the step's start, with the pair painted red over it.
