@@ -9,6 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth imagemagick fonts-dejavu-core xdotool
     qt6-tools-dev qt6-l10n-tools
+    dpkg-dev lintian desktop-file-utils appstream shared-mime-info
 )
 
 missing=()
