@@ -7,7 +7,9 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth imagemagick fonts-dejavu-core
+    xvfb xauth imagemagick fonts-dejavu-core xdotool
+    qt6-tools-dev qt6-l10n-tools
+    dpkg-dev lintian desktop-file-utils appstream shared-mime-info
 )
 
 missing=()

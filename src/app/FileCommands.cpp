@@ -1,15 +1,28 @@
 #include "app/MainWindow.h"
 
+#include "app/FileSizeColumn.h"
 #include "scene/SceneFile.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include <optional>
 
 namespace nebulor {
 
 namespace {
+
+// Enter in the file name field closes the dialog while the field's completion list is open, and Qt leaves
+// that list open: it keeps the mouse and the keyboard grabbed, and the next click or key goes to it.
+void CloseCompletionListWithDialog(QFileDialog& dialog) {
+    auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (fileName != nullptr && fileName->completer() != nullptr) {
+        QObject::connect(&dialog, &QDialog::finished, fileName->completer()->popup(), &QWidget::hide);
+    }
+}
 
 QFileDialog* CreateSceneDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& filter) {
     auto* dialog = new QFileDialog(parent);
@@ -20,6 +33,8 @@ QFileDialog* CreateSceneDialog(QWidget* parent, QFileDialog::AcceptMode mode, co
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setNameFilter(filter);
     dialog->setDefaultSuffix(QStringLiteral("nbl"));
+    dialog->setProxyModel(new FileSizeColumn(dialog));
+    CloseCompletionListWithDialog(*dialog);
     return dialog;
 }
 
@@ -58,7 +73,12 @@ void MainWindow::Odpri1Click() {
     if (!chosen) {
         return;
     }
-    state_.SceneFileName = FileSystemName(*chosen);
+    OpenSceneFile(*chosen);
+}
+
+void MainWindow::OpenSceneFile(const QString& path) {
+    StopRun();
+    state_.SceneFileName = FileSystemName(path);
     ReadSceneFile(state_.SceneFileName, state_.Table, state_.Simulation, state_.DecimalSeparator);
     ShowStartConfiguration();
     ShowSceneFileName();

@@ -11,12 +11,19 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QUrl>
+
+#include <optional>
 
 namespace nebulor {
 
@@ -30,6 +37,19 @@ constexpr int TickMilliseconds = 20;
 template <typename Control> Control* Named(Control* control, const char* name) {
     control->setObjectName(QLatin1String(name));
     return control;
+}
+
+// The one local scene file that a drag carries, or nothing.
+std::optional<QString> DraggedSceneFile(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) {
+        return std::nullopt;
+    }
+    const QFileInfo file(urls.front().toLocalFile());
+    if (file.isDir() || file.suffix().compare(QLatin1String("nbl"), Qt::CaseInsensitive) != 0) {
+        return std::nullopt;
+    }
+    return file.absoluteFilePath();
 }
 
 } // namespace
@@ -51,6 +71,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
     Slika->resize(ClientWidth, ClientHeight);
     FormCreate();
     Timer1->start();
+    setAcceptDrops(true);
 }
 
 MainWindow::~MainWindow() = default;
@@ -102,6 +123,8 @@ void MainWindow::CreateToolPanel() {
     }
     setTabOrder(HitrostAnimacije, StartGumb);
     setTabOrder(StartGumb, StopGumb);
+    // The tab order begins here, so the keys work the speed bar from the first moment.
+    HitrostAnimacije->setFocus();
     Bind(this, StartGumb, &QPushButton::clicked, &MainWindow::StartGumbClick);
     Bind(this, StopGumb, &QPushButton::clicked, &MainWindow::StopGumbClick);
     Bind(this, HitrostAnimacije, &QScrollBar::valueChanged, &MainWindow::HitrostAnimacijeChange);
@@ -174,6 +197,29 @@ void MainWindow::changeEvent(QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     QCoreApplication::quit();
+}
+
+void MainWindow::QueueOpen(const QString& path) {
+    QTimer::singleShot(0, this, [this, path] { Guarded(this, [&] { OpenSceneFile(path); }); });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (DraggedSceneFile(*event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const auto file = DraggedSceneFile(*event->mimeData());
+    if (!file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened after the drop has finished, so that an error box does not keep the dragging program waiting.
+    QueueOpen(*file);
 }
 
 } // namespace nebulor

@@ -48,6 +48,9 @@ public:
     void Odpri1Click();
     void Shrani1Click();
     void Shranikot1Click();
+    // Opens a file named outside the Open dialog (command line, a dropped file) as Open does, once the
+    // event loop gets to it; a failure shows in the error box.
+    void QueueOpen(const QString& path);
 
     // Settings.
     void Nastavitve1Click();
@@ -60,6 +63,9 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // One dropped scene file opens as Open does; anything else is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // What the Stop button offers: to pause a run, or to continue a paused one.
@@ -76,6 +82,8 @@ private:
     // Scene files: the dialogs are made on first use and kept, each proposing the name last chosen in it.
     void CreateFileDialogs();
     void SaveUnderChosenName();
+    // Open's steps once the name is chosen.
+    void OpenSceneFile(const QString& path);
     void ShowSceneFileName();
 
     AppState& state_;

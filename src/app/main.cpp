@@ -1,26 +1,30 @@
 #include "app/AppState.h"
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/SlovenianTranslations.h"
 #include "settings/SettingsDialog.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-
-    // The program speaks Slovenian, so Qt's own dialogs should too.
-    QTranslator qtTranslations;
-    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (qtTranslations.load(QStringLiteral("qtbase_sl"), translations) ||
-        qtTranslations.load(QStringLiteral("qt_sl"), translations)) {
-        QApplication::installTranslator(&qtTranslations);
+    QCoreApplication::setApplicationVersion(QStringLiteral(NEBULOR_VERSION));
+    {
+        // Also on a terminal without a display.
+        QCoreApplication terminal(argc, argv);
+        nebulor::SlovenianTranslations translations;
+        nebulor::CommandLine().AnswerWithoutWindows(QCoreApplication::arguments());
     }
+    QApplication application(argc, argv);
+    nebulor::SlovenianTranslations translations;
+    const auto sceneFile = nebulor::CommandLine().SceneFile(QCoreApplication::arguments());
 
     nebulor::AppState state;
     nebulor::MainWindow form1(state);
     nebulor::SettingsDialog form2(state.Table, state.Simulation, &form1);
     form1.SetSettingsDialog(&form2);
     form1.show();
+    if (sceneFile) {
+        form1.QueueOpen(*sceneFile);
+    }
     return QApplication::exec();
 }

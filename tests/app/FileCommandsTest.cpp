@@ -13,9 +13,11 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -377,6 +379,94 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheCaption) {
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(state.SceneFileName, path);
     EXPECT_EQ(window.windowTitle(), caption);
+}
+
+// Drags and drops over the middle of the picture: Qt hands them on to the first widget that takes drops.
+class DropTest : public FileCommandsTest {
+protected:
+    // Whether the window takes the drag, which is then dropped there or, when refused, let go.
+    bool Drop(const QMimeData& data) {
+        const QPoint middle = form1.Slika->rect().center();
+        QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(form1.Slika, &enter);
+        if (!enter.isAccepted()) {
+            return false;
+        }
+        QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(form1.Slika, &drop);
+        return drop.isAccepted();
+    }
+
+    static std::unique_ptr<QMimeData> Files(const std::vector<std::string>& paths) {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const std::string& path : paths) {
+            urls << QUrl::fromLocalFile(QString::fromStdString(path));
+        }
+        data->setUrls(urls);
+        return data;
+    }
+};
+
+TEST_F(DropTest, OneSceneFileOpensAsOpenDoes) {
+    const std::string path = directory / "one.nbl";
+    WriteBytes(path, "1\nZvezda\n100\n50\n3\n-4\n900\n5\n");
+    PretendRunning();
+    ASSERT_TRUE(Drop(*Files({path})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.windowTitle() != QStringLiteral("Nebulor"); }));
+    EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + path));
+    EXPECT_EQ(state.SceneFileName, path);
+    EXPECT_FALSE(state.Simulation.Running);
+    EXPECT_EQ(state.Simulation.BodyCount, 1);
+    EXPECT_EQ(ScenePixel(100, 50), Blue);
+}
+
+TEST_F(DropTest, AFailingSceneFileShowsItsErrorInTheBox) {
+    const std::string path = directory / "bad.nbl";
+    WriteBytes(path, "three\r\n");
+    const Snapshot before = Take();
+    QString boxText;
+    WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
+        boxText = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    ASSERT_TRUE(Drop(*Files({path})));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxText.isEmpty(); }));
+    EXPECT_EQ(boxText, QStringLiteral("Invalid numeric input."));
+    EXPECT_TRUE(Take() == before);
+}
+
+TEST_F(DropTest, AnythingElseIsRefusedWithoutABox) {
+    const std::string scene = directory / "scene.nbl";
+    const std::string other = directory / "scene.txt";
+    const std::string folder = directory / "folder.nbl";
+    WriteBytes(scene, DefaultScene);
+    WriteBytes(other, DefaultScene);
+    fs::create_directory(folder);
+    auto remote = std::make_unique<QMimeData>();
+    remote->setUrls({QUrl(QStringLiteral("https://example.org/scene.nbl"))});
+    auto text = std::make_unique<QMimeData>();
+    text->setText(QString::fromStdString(scene));
+
+    struct Case {
+        const char* name;
+        std::unique_ptr<QMimeData> data;
+    };
+    Case cases[] = {
+        {"two scene files", Files({scene, scene})},
+        {"another kind of file", Files({other})},
+        {"a folder", Files({folder})},
+        {"a file elsewhere", std::move(remote)},
+        {"text", std::move(text)},
+    };
+    const Snapshot before = Take();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Drop(*c.data));
+        QTest::qWait(50);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(Take() == before);
+    }
 }
 
 } // namespace

@@ -148,6 +148,15 @@ TEST_F(MainWindowTest, TabMovesFromTheSpeedBarToStartAndOnlyToAnEnabledStop) {
     EXPECT_EQ(QApplication::focusWidget(), form1.StopGumb);
 }
 
+TEST_F(MainWindowTest, TheSpeedBarHasTheKeyboardFocusWhenTheWindowFirstShows) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), form1.HitrostAnimacije);
+    // A key as the window system delivers it, to the window's focus.
+    QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+    EXPECT_EQ(form1.HitrostAnimacije->value(), 6);
+    EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 6"));
+}
+
 TEST_F(MainWindowTest, TheSurfaceShowsTheDefaultBodiesAtTheirPixels) {
     QApplication::processEvents();
     EXPECT_EQ(ShownPixel(350, 200), qRgb(0, 0, 255));

@@ -1,5 +1,6 @@
 // End to end: the real program on a private X server, checked pixel by pixel in a screenshot.
 
+#include "../support/ProgramScreen.h"
 #include "../support/XSession.h"
 
 #include <QImage>
@@ -12,6 +13,7 @@
 
 namespace {
 
+using nebulor::FindClientTop;
 using nebulor::XServerMissing;
 using nebulor::XSession;
 using nebulor::XSessionFailure;
@@ -19,16 +21,6 @@ using nebulor::XSessionFailure;
 constexpr QRgb White = 0xFFFFFFFF;
 constexpr QRgb Black = 0xFF000000;
 constexpr QRgb Blue = 0xFF0000FF;
-
-// The client area starts on the first white row to the right of the tool panel, below the menu bar.
-std::optional<int> FindClientTop(const QImage& image) {
-    for (int y = 0; y < 100 && y < image.height(); ++y) {
-        if (image.pixel(690, y) == White) {
-            return y;
-        }
-    }
-    return std::nullopt;
-}
 
 bool ShowsFirstBody(const QImage& image) {
     const auto top = FindClientTop(image);

@@ -183,8 +183,32 @@ QImage XSession::WaitForScreen(const QString& awaited, const std::function<bool(
     }
 }
 
+QStringList XSession::VisibleWindowNames() {
+    // xdotool ends with status 1 when no window matches.
+    return RunClient("xdotool", {"search", "--onlyvisible", "--class", "", "getwindowname", "%@"},
+                     std::chrono::seconds(10), {1})
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList XSession::WaitForWindows(const QString& awaited,
+                                     const std::function<bool(const QStringList&)>& ready,
+                                     std::chrono::milliseconds limit) {
+    const QDeadlineTimer deadline(limit);
+    while (true) {
+        const QStringList names = VisibleWindowNames();
+        if (ready(names)) {
+            return names;
+        }
+        if (deadline.hasExpired()) {
+            Fail(awaited + " did not appear within " + Seconds(limit) +
+                 "; the windows were: " + names.join(", ") + "." + Outputs());
+        }
+        QThread::msleep(100);
+    }
+}
+
 QString XSession::RunClient(const QString& name, const QStringList& arguments,
-                            std::chrono::milliseconds limit) {
+                            std::chrono::milliseconds limit, const QList<int>& allowed) {
     const QString path = QStandardPaths::findExecutable(name);
     if (path.isEmpty()) {
         Fail(name + " is not on PATH");
@@ -202,7 +226,8 @@ QString XSession::RunClient(const QString& name, const QStringList& arguments,
         Fail(name + " did not finish within " + Seconds(limit));
     }
     const QString output = QString::fromLocal8Bit(client.readAll());
-    if (client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0) {
+    if (client.exitStatus() != QProcess::NormalExit ||
+        (client.exitCode() != 0 && !allowed.contains(client.exitCode()))) {
         Fail(name + " failed (" + Status(client) + ")." + Said(name, output));
     }
     return output;

@@ -50,9 +50,17 @@ public:
     QImage WaitForScreen(const QString& awaited, const std::function<bool(const QImage&)>& ready,
                          std::chrono::milliseconds limit = std::chrono::seconds(15));
 
+    // The names of the visible windows of every client, in the server's stacking order.
+    QStringList VisibleWindowNames();
+    // Reads them until ready holds for them, and returns them; `awaited` names it in the failure.
+    QStringList WaitForWindows(const QString& awaited, const std::function<bool(const QStringList&)>& ready,
+                               std::chrono::milliseconds limit = std::chrono::seconds(15));
+
     // Runs a short X client (import, xdotool, ...) against the display to its end and returns its output.
+    // Any exit status but 0 or those in allowed fails.
     QString RunClient(const QString& name, const QStringList& arguments,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10));
+                      std::chrono::milliseconds limit = std::chrono::seconds(10),
+                      const QList<int>& allowed = {});
 
     QString ServerLog() const;
 
