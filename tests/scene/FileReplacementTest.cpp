@@ -11,9 +11,7 @@
 #include <csignal>
 #include <set>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -152,13 +150,7 @@ TEST_F(FileReplacementTest, WhatIsNoRegularFileIsRefusedBeforeAnyWrite) {
     fs::create_directory(directory / "folder.nbl");
     WriteBytes(directory / "folder.nbl/inside", "kept");
     ASSERT_EQ(mkfifo((directory / "pipe.nbl").c_str(), 0666), 0);
-    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string socketPath = directory / "socket.nbl";
-    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-    socketPath.copy(address.sun_path, socketPath.size());
-    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(MakeSocketFile(directory / "socket.nbl"));
     for (const char* device : {"null", "zero", "full"}) {
         fs::create_symlink(std::string("/dev/") + device, directory / (std::string(device) + ".nbl"));
     }
@@ -171,7 +163,6 @@ TEST_F(FileReplacementTest, WhatIsNoRegularFileIsRefusedBeforeAnyWrite) {
                   std::make_pair(5, std::string("File access denied")));
         EXPECT_EQ(fs::status(directory / name).type(), type);
     }
-    close(listener);
     EXPECT_EQ(ReadBytes(directory / "folder.nbl/inside"), "kept");
     EXPECT_EQ(Entries(), before);
 }
