@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "scene/SceneFile.h"
+#include "simulation/TableLoading.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -58,10 +59,16 @@ void MainWindow::Odpri1Click() {
     if (!chosen) {
         return;
     }
-    state_.SceneFileName = FileSystemName(*chosen);
-    ReadSceneFile(state_.SceneFileName, state_.Table, state_.Simulation, state_.DecimalSeparator);
-    ShowStartConfiguration();
+    const std::string path = FileSystemName(*chosen);
+    // Read whole before anything changes: a file that cannot be read leaves the table, the state, the
+    // caption and the name a later Save writes to as they were.
+    SceneContents scene = ReadSceneFile(path);
+    PutSceneIntoTable(std::move(scene), state_.Table, state_.Simulation);
+    // The table now holds this file's texts, also when a cell fails to convert, so Save belongs here.
+    state_.SceneFileName = path;
     ShowSceneFileName();
+    LoadStateFromTable(state_.Table, state_.Simulation, state_.DecimalSeparator);
+    ShowStartConfiguration();
 }
 
 void MainWindow::Shrani1Click() {

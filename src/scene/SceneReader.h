@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nebulor {
 
@@ -42,9 +43,22 @@ private:
     bool exhausted_ = false;
 };
 
-// The file part of Open, in its order: the count into BodyCount, the column count, then for each body
-// its header and its seven cells; a cell stays as it was once the file has ended. A count outside
-// 0..MaxBodies is refused before anything changes. A failure part way leaves what was done so far.
+// What a scene file holds for the table: its body count, and the texts of rows 1..7 of body 1, then of
+// body 2 and so on, as far as the file has lines for them.
+struct SceneContents {
+    int32_t BodyCount = 0;
+    std::vector<std::string> Cells;
+};
+
+// Reads the count and the cells' lines. A count that is not a number, or outside 0..MaxBodies, and a
+// failed read throw FileError; nothing outside the reader has changed then.
+SceneContents ReadScene(SceneReader& reader);
+
+// The table part of Open, in its order: the count into BodyCount, the column count, then for each body
+// its header and its seven cells; a cell the file has no line for keeps its text.
+void PutSceneIntoTable(SceneContents scene, BodyTable& table, SimulationState& state);
+
+// Both of the above: the table and BodyCount change only once the whole scene has been read.
 void ReadSceneIntoTable(SceneReader& reader, BodyTable& table, SimulationState& state);
 
 } // namespace nebulor
