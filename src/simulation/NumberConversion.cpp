@@ -71,6 +71,16 @@ std::optional<long double> NearestExtended(bool negative, std::string_view digit
     return value;
 }
 
+// The cell as a message quotes it: a longer text is cut and elided, as the error box would otherwise
+// spend minutes laying out a cell of megabytes.
+std::string QuotedCell(std::string_view text) {
+    constexpr std::size_t QuotedCellLength = 100; // characters, one byte each in code page 1250
+    if (text.size() <= QuotedCellLength) {
+        return Cp1250ToUtf8(text);
+    }
+    return Cp1250ToUtf8(text.substr(0, QuotedCellLength)) + "\u2026";
+}
+
 } // namespace
 
 std::optional<long double> ParseReal(std::string_view text, char decimalSeparator) {
@@ -191,7 +201,7 @@ std::optional<int32_t> ParseInteger(std::string_view text) {
 double TextToDouble(const std::string& text, char decimalSeparator) {
     const auto value = ParseReal(text, decimalSeparator);
     if (!value) {
-        throw ConversionError("'" + Cp1250ToUtf8(text) + "' is not a valid floating point value");
+        throw ConversionError("'" + QuotedCell(text) + "' is not a valid floating point value");
     }
     // The one rounding to double. It overflows exactly when the rounded value would exceed the largest
     // double; tiny values become subnormal or zero without an error.
@@ -205,7 +215,7 @@ double TextToDouble(const std::string& text, char decimalSeparator) {
 int32_t TextToInteger(const std::string& text) {
     const auto value = ParseInteger(text);
     if (!value) {
-        throw ConversionError("'" + Cp1250ToUtf8(text) + "' is not a valid integer value");
+        throw ConversionError("'" + QuotedCell(text) + "' is not a valid integer value");
     }
     return *value;
 }

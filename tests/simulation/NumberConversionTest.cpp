@@ -285,5 +285,26 @@ TEST(NumberConversionTest, MessagesShowTheCellInUtf8) {
               "' \xC5\xBE' is not a valid integer value");
 }
 
+TEST(NumberConversionTest, MessagesQuoteAtMostAHundredCharactersOfTheCell) {
+    const std::string hundred = std::string(99, '1') + "\x8A"; // ends with S caron, two bytes in UTF-8
+    const std::string hundredUtf8 = std::string(99, '1') + "\xC5\xA0";
+    struct Case {
+        std::string text;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {hundred, hundredUtf8},
+        {hundred + "x", hundredUtf8 + "\u2026"},
+        {hundred + std::string(10'000'000, ' '), hundredUtf8 + "\u2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToDouble(c.text, '.'); }),
+                  "'" + c.quoted + "' is not a valid floating point value");
+        EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToInteger(c.text); }),
+                  "'" + c.quoted + "' is not a valid integer value");
+    }
+}
+
 } // namespace
 } // namespace nebulor
