@@ -45,6 +45,8 @@ void CellEditor::ShowCutText(const QString& beginning) {
     holdsCutText_ = true;
     // Read-only, the editor still moves, selects and copies, but edits nothing.
     setReadOnly(true);
+    // Typing through an input method replaces the text too, so its events must still come.
+    setAttribute(Qt::WA_InputMethodEnabled);
     setText(beginning);
 }
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -312,6 +313,13 @@ TEST_F(SettingsDialogTest, LongCellShowsItsBeginningAndIsReplacedOnlyAsAWhole) {
         {"Backspace on all of it", [](CellEditor* e) { QTest::keyClick(e, Qt::Key_Backspace); }, ""},
         {"Delete on all of it", [](CellEditor* e) { QTest::keyClick(e, Qt::Key_Delete); }, ""},
         {"pasting over all of it", [](CellEditor* e) { Paste(e, QStringLiteral("42")); }, "42"},
+        {"an input method over all of it",
+         [](CellEditor* e) {
+             QInputMethodEvent composed;
+             composed.setCommitString(QStringLiteral("Ž"));
+             QApplication::sendEvent(e, &composed);
+         },
+         "\x8E"},
         {"pasting a line break", [](CellEditor* e) { Paste(e, QStringLiteral("4\n2")); }, longText},
         {"typing after moving the cursor",
          [](CellEditor* e) {
