@@ -8,6 +8,11 @@
 #include <unistd.h>
 #include <vector>
 
+// AddressSanitizer would hold freed memory in its quarantine, hiding whether a surface gave it back.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=0";
+}
+
 namespace nebulor {
 namespace {
 
