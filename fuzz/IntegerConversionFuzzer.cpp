@@ -1,6 +1,5 @@
 // The integer conversion against a reading of its grammar built on std::from_chars. Input: the cell text.
 
-#include "simulation/CodePage1250.h"
 #include "simulation/NumberConversion.h"
 #include "support/FuzzCheck.h"
 
@@ -67,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(parsed == value, "converted a rejected text or to another value");
     } catch (const ConversionError& error) {
         Check(!parsed.has_value(), "conversion error for an accepted text");
-        Check(SameMessage(error, "'" + Cp1250ToUtf8(text) + "' is not a valid integer value"),
+        Check(SameMessage(error, "'" + QuotedInMessage(text) + "' is not a valid integer value"),
               "wrong message");
     } catch (...) {
         Check(false, "an unexpected exception escaped");

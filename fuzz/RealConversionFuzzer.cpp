@@ -2,7 +2,6 @@
 // the C library's own reading of the same number. Input: the separator byte, then the cell text.
 
 #include "simulation/ArithmeticError.h"
-#include "simulation/CodePage1250.h"
 #include "simulation/NumberConversion.h"
 #include "support/FuzzCheck.h"
 
@@ -101,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(!std::isinf(stored) && !std::isnan(stored), "stored a value that is not finite");
     } catch (const ConversionError& error) {
         Check(!parsed.has_value(), "conversion error for an accepted text");
-        Check(SameMessage(error, "'" + Cp1250ToUtf8(text) + "' is not a valid floating point value"),
+        Check(SameMessage(error, "'" + QuotedInMessage(text) + "' is not a valid floating point value"),
               "wrong conversion message");
     } catch (const ArithmeticError& error) {
         Check(parsed.has_value() && std::isinf(static_cast<double>(*parsed)),

@@ -3,7 +3,6 @@
 // rows 2..7 of columns 1, 2, ... in order, separated by line feeds.
 
 #include "simulation/ArithmeticError.h"
-#include "simulation/CodePage1250.h"
 #include "simulation/NumberConversion.h"
 #include "simulation/TableLoading.h"
 #include "support/FuzzCheck.h"
@@ -87,7 +86,7 @@ std::optional<Failure> ExpectedLoad(const BodyTable& table, SimulationState& exp
             const std::string& text = table.Cell(body, row);
             const auto value = ParseReal(text, separator);
             if (!value) {
-                return Failure{false, "'" + Cp1250ToUtf8(text) + "' is not a valid floating point value"};
+                return Failure{false, "'" + QuotedInMessage(text) + "' is not a valid floating point value"};
             }
             if (std::isinf(static_cast<double>(*value))) {
                 return Failure{true, OverflowMessage};
@@ -97,7 +96,7 @@ std::optional<Failure> ExpectedLoad(const BodyTable& table, SimulationState& exp
         const std::string& text = table.Cell(body, RadiusRow);
         const auto radius = ParseInteger(text);
         if (!radius) {
-            return Failure{false, "'" + Cp1250ToUtf8(text) + "' is not a valid integer value"};
+            return Failure{false, "'" + QuotedInMessage(text) + "' is not a valid integer value"};
         }
         expected.Radii[body] = *radius;
     }

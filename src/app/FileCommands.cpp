@@ -2,6 +2,7 @@
 
 #include "app/FileSizeColumn.h"
 #include "scene/SceneFile.h"
+#include "simulation/TableLoading.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -78,10 +79,15 @@ void MainWindow::Odpri1Click() {
 
 void MainWindow::OpenSceneFile(const QString& path) {
     StopRun();
-    state_.SceneFileName = FileSystemName(path);
-    ReadSceneFile(state_.SceneFileName, state_.Table, state_.Simulation, state_.DecimalSeparator);
-    ShowStartConfiguration();
+    const std::string name = FileSystemName(path);
+    // Read whole before anything changes: a file that cannot be read leaves the table, the state, the
+    // caption and the name a later Save writes to as they were.
+    ReadSceneFile(name, state_.Table, state_.Simulation);
+    // The table now holds this file's texts, also when a cell fails to convert, so Save belongs here.
+    state_.SceneFileName = name;
     ShowSceneFileName();
+    LoadStateFromTable(state_.Table, state_.Simulation, state_.DecimalSeparator);
+    ShowStartConfiguration();
 }
 
 void MainWindow::Shrani1Click() {

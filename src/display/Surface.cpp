@@ -40,7 +40,13 @@ void Surface::Replace(int width, int height) {
     if (width_ == 0 || height_ == 0) {
         width_ = height_ = 0;
     }
-    pixels_.assign(static_cast<std::size_t>(width_) * height_, White);
+    const std::size_t count = static_cast<std::size_t>(width_) * height_;
+    if (pixels_.capacity() > 2 * count) {
+        // assign would keep the memory of a far larger surface, a huge window's, for good.
+        pixels_ = std::vector<Pixel>(count, White);
+    } else {
+        pixels_.assign(count, White);
+    }
     changed_ = {0, 0, width_, height_};
 }
 

@@ -1,6 +1,7 @@
 #include "scene/FileError.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace nebulor {
 
@@ -53,6 +54,12 @@ FileError FileErrorFromErrno(int error) {
     default:
         // EIO is errno 5 and must not read as "File access denied".
         return FileError(error, IoErrorMessage(error));
+    }
+}
+
+void RefuseUnlessRegularFile(mode_t mode) {
+    if (!S_ISREG(mode)) {
+        throw FileError(FileAccessDenied);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <sys/types.h>
 
 namespace nebulor {
 
@@ -35,5 +36,9 @@ private:
 // code (ENOENT is a missing file, ENOTDIR a missing directory); any other errno n gives code n with
 // the text "I/O error n".
 FileError FileErrorFromErrno(int error);
+
+// A folder, device, pipe or socket holds no scene: reading it could block or never end, so it is
+// refused as access denied (5) before anything is read or written. mode is a stat st_mode.
+void RefuseUnlessRegularFile(mode_t mode);
 
 } // namespace nebulor

@@ -5,10 +5,13 @@
 
 namespace nebulor {
 
-// Makes the file at path hold exactly bytes. A regular file is written to a temporary file beside it,
-// flushed to disk and renamed over the old one, so a failure leaves the old file as it was; a replaced
-// file keeps its permissions. Only where no temporary file can be made next to a writable old file is
-// the old file overwritten in place. Devices and pipes are written directly. Throws FileError.
+// Makes the file at path hold exactly bytes, under one rule: the old file stays whole until the new
+// content is complete. A symbolic link is followed to the file it names, which is created when it
+// does not exist. A file that can be replaced without losing its identity (one link, owner, group,
+// mode and access list all kept) is written to a temporary file beside it and renamed over it; any
+// other is overwritten in place, and on a failure its old bytes and length are written back. A
+// folder, device, pipe or socket is refused before anything is written. No temporary file survives.
+// Throws FileError.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 } // namespace nebulor

@@ -19,17 +19,22 @@ bool IsDirectory(const std::string& path) {
 
 } // namespace
 
-InputFile::InputFile(const std::string& path)
-    : path_(path), descriptor_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+InputFile::InputFile(const std::string& path) : path_(path) {
+    // Refused before opening: opening a socket fails oddly, and opening a device may act on it.
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) {
+        RefuseUnlessRegularFile(status.st_mode);
+    }
+    // O_NONBLOCK: a pipe put in the file's place meanwhile must not block; the check below refuses it.
+    descriptor_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor_ < 0) {
         const int error = errno;
         // The system says ENOENT for a missing folder on the path as for a missing file.
         throw FileErrorFromErrno(error == ENOENT && !IsDirectory(DirectoryOf(path)) ? ENOTDIR : error);
     }
-    struct stat status {};
-    if (fstat(descriptor_, &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor_);
-        throw FileErrorFromErrno(EISDIR);
+        throw FileError(FileAccessDenied);
     }
 }
 

@@ -4,17 +4,19 @@
 #include "scene/InputFile.h"
 #include "scene/SceneReader.h"
 #include "scene/SceneWriter.h"
-#include "simulation/TableLoading.h"
+
+#include <utility>
 
 namespace nebulor {
 
-void ReadSceneFile(const std::string& path, BodyTable& table, SimulationState& state, char decimalSeparator) {
+void ReadSceneFile(const std::string& path, BodyTable& table, SimulationState& state) {
+    SceneContents scene;
     {
         InputFile file(path);
         SceneReader reader(file);
-        ReadSceneIntoTable(reader, table, state);
-    } // the file is closed here, also when reading failed
-    LoadStateFromTable(table, state, decimalSeparator);
+        scene = ReadScene(reader);
+    } // closed before anything changes, also when reading failed
+    PutSceneIntoTable(std::move(scene), table, state);
 }
 
 void WriteSceneFile(const std::string& path, const BodyTable& table, int32_t bodyCount) {

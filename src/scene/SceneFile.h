@@ -10,10 +10,9 @@
 
 namespace nebulor {
 
-// Reads the count and the cells into the table and BodyCount, closes the file, then converts the table
-// into the start configuration. Throws FileError for the file and ConversionError or ArithmeticError
-// for a cell; what was done before the failure stays.
-void ReadSceneFile(const std::string& path, BodyTable& table, SimulationState& state, char decimalSeparator);
+// Reads the whole scene file, closes it, and only then puts the count and the cells into BodyCount and
+// the table; a file that cannot be read changes nothing. Throws FileError.
+void ReadSceneFile(const std::string& path, BodyTable& table, SimulationState& state);
 
 // Writes the table's bodies to path without ever leaving a half-written file in place of an old one.
 // Throws FileError.

@@ -58,8 +58,12 @@ std::string SceneReader::ReadLine() {
         const std::size_t available = filled_ - position_;
         const void* lineFeed = std::memchr(begin, LineFeed, available);
         const std::size_t length = lineFeed ? static_cast<const char*>(lineFeed) - begin : available;
-        std::copy_if(begin, begin + length, std::back_inserter(line),
-                     [](char c) { return c != CarriageReturn; });
+        if (std::memchr(begin, CarriageReturn, length) == nullptr) {
+            line.append(begin, length);
+        } else {
+            std::copy_if(begin, begin + length, std::back_inserter(line),
+                         [](char c) { return c != CarriageReturn; });
+        }
         position_ += length;
         if (lineFeed) {
             ++position_;
@@ -98,23 +102,36 @@ int32_t SceneReader::ReadCount() {
     return *count;
 }
 
-void ReadSceneIntoTable(SceneReader& reader, BodyTable& table, SimulationState& state) {
-    const int32_t count = reader.ReadCount();
-    if (count < 0 || count > MaxBodies) {
-        throw FileError(InvalidNumericInput, "Scene file holds " + std::to_string(count) +
+SceneContents ReadScene(SceneReader& reader) {
+    SceneContents scene;
+    scene.BodyCount = reader.ReadCount();
+    if (scene.BodyCount < 0 || scene.BodyCount > MaxBodies) {
+        throw FileError(InvalidNumericInput, "Scene file holds " + std::to_string(scene.BodyCount) +
                                                  " bodies; at most " + std::to_string(MaxBodies) +
                                                  " are allowed");
     }
-    state.BodyCount = count;
-    table.SetColCount(count + 1);
-    for (int body = 1; body <= count; ++body) {
+    constexpr int CellsPerBody = RadiusRow - NameRow + 1;
+    const std::size_t cellCount = static_cast<std::size_t>(scene.BodyCount) * CellsPerBody;
+    while (scene.Cells.size() < cellCount && !reader.AtEnd()) {
+        scene.Cells.push_back(reader.ReadLine());
+    }
+    return scene;
+}
+
+void PutSceneIntoTable(SceneContents scene, BodyTable& table, SimulationState& state) {
+    state.BodyCount = scene.BodyCount;
+    table.SetColCount(scene.BodyCount + 1);
+    std::size_t cell = 0;
+    for (int body = 1; body <= scene.BodyCount; ++body) {
         table.SetCell(body, HeaderRow, std::to_string(body));
-        for (int row = NameRow; row <= RadiusRow; ++row) {
-            if (!reader.AtEnd()) {
-                table.SetCell(body, row, reader.ReadLine());
-            }
+        for (int row = NameRow; row <= RadiusRow && cell < scene.Cells.size(); ++row) {
+            table.SetCell(body, row, std::move(scene.Cells[cell++]));
         }
     }
+}
+
+void ReadSceneIntoTable(SceneReader& reader, BodyTable& table, SimulationState& state) {
+    PutSceneIntoTable(ReadScene(reader), table, state);
 }
 
 } // namespace nebulor

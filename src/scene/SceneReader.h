@@ -3,6 +3,7 @@
 // Reading a scene file: the count, then one body table cell per line.
 
 #include "scene/ByteSource.h"
+#include "scene/SceneContents.h"
 #include "simulation/BodyTable.h"
 #include "simulation/SimulationState.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nebulor {
 
@@ -42,9 +44,15 @@ private:
     bool exhausted_ = false;
 };
 
-// The file part of Open, in its order: the count into BodyCount, the column count, then for each body
-// its header and its seven cells; a cell stays as it was once the file has ended. A count outside
-// 0..MaxBodies is refused before anything changes. A failure part way leaves what was done so far.
+// Reads the count and the cells' lines. A count that is not a number, or outside 0..MaxBodies, and a
+// failed read throw FileError; nothing outside the reader has changed then.
+SceneContents ReadScene(SceneReader& reader);
+
+// The table part of Open, in its order: the count into BodyCount, the column count, then for each body
+// its header and its seven cells; a cell the file has no line for keeps its text.
+void PutSceneIntoTable(SceneContents scene, BodyTable& table, SimulationState& state);
+
+// Both of the above: the table and BodyCount change only once the whole scene has been read.
 void ReadSceneIntoTable(SceneReader& reader, BodyTable& table, SimulationState& state);
 
 } // namespace nebulor

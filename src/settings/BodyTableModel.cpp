@@ -24,10 +24,19 @@ int BodyTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant BodyTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
+    if (!index.isValid()) {
         return {};
     }
-    return CellText(table_.Cell(index.column() + 1, index.row() + 1));
+    const std::string& cell = table_.Cell(index.column() + 1, index.row() + 1);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return ShownCellText(cell);
+    case CutTextRole:
+        return cell.size() > ShownCellLength;
+    default:
+        return {};
+    }
 }
 
 bool BodyTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -54,12 +63,12 @@ QVariant BodyTableModel::headerData(int section, Qt::Orientation orientation, in
     if (role != Qt::DisplayRole) {
         return {};
     }
-    return orientation == Qt::Horizontal ? CellText(table_.Cell(section + 1, HeaderRow))
-                                         : CellText(table_.Cell(0, section + 1));
+    return orientation == Qt::Horizontal ? ShownCellText(table_.Cell(section + 1, HeaderRow))
+                                         : ShownCellText(table_.Cell(0, section + 1));
 }
 
 QString BodyTableModel::CornerText() const {
-    return CellText(table_.Cell(0, HeaderRow));
+    return ShownCellText(table_.Cell(0, HeaderRow));
 }
 
 void BodyTableModel::SetColCount(int count) {

@@ -16,6 +16,10 @@ namespace nebulor {
 class BodyTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // data() of this role: whether the cell is too long to show whole, so that its display and edit
+    // texts hold only its beginning.
+    static constexpr int CutTextRole = Qt::UserRole;
+
     explicit BodyTableModel(BodyTable& table, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;

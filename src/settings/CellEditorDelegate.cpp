@@ -1,8 +1,10 @@
 #include "settings/CellEditorDelegate.h"
 
+#include "settings/BodyTableModel.h"
 #include "settings/CellEditor.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace nebulor {
 
@@ -10,23 +12,35 @@ QWidget* CellEditorDelegate::createEditor(QWidget* parent, const QStyleOptionVie
                                           const QModelIndex& /*index*/) const {
     auto* editor = new CellEditor(parent);
     // Every keystroke reaches the store, so the cells always hold what the user sees.
-    connect(editor, &QLineEdit::textEdited, this,
-            [this, editor] { emit const_cast<CellEditorDelegate*>(this)->commitData(editor); });
+    connect(editor, &QLineEdit::textEdited, this, [this, editor] {
+        const QScopedValueRollback echo(committing_, true);
+        emit const_cast<CellEditorDelegate*>(this)->commitData(editor);
+    });
     return editor;
 }
 
 void CellEditorDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    auto* line = static_cast<QLineEdit*>(editor);
+    // The editor holds what it just gave the store, also when that is too long to show now.
+    if (committing_) {
+        return;
+    }
+    auto* cellEditor = static_cast<CellEditor*>(editor);
     const QString text = index.data(Qt::EditRole).toString();
-    // The store echoes every keystroke back; setting the same text again would move the cursor.
-    if (line->text() != text) {
-        line->setText(text);
+    if (index.data(BodyTableModel::CutTextRole).toBool()) {
+        cellEditor->ShowCutText(text);
+    } else if (cellEditor->HoldsCutText() || cellEditor->text() != text) {
+        // Setting the same text again would move the cursor.
+        cellEditor->ShowText(text);
     }
 }
 
 void CellEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                       const QModelIndex& index) const {
-    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+    const auto* cellEditor = static_cast<const CellEditor*>(editor);
+    // A cut text is only the beginning of the cell, which the user has not changed.
+    if (!cellEditor->HoldsCutText()) {
+        model->setData(index, cellEditor->text(), Qt::EditRole);
+    }
 }
 
 void CellEditorDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

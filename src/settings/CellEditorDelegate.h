@@ -4,7 +4,8 @@
 
 namespace nebulor {
 
-// Creates CellEditors and writes every change of their text into the store at once.
+// Creates CellEditors and writes every change of their text into the store at once. A cell too long
+// to show reaches its editor cut, and goes back into the store only once the user has replaced it.
 class CellEditorDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -19,6 +20,10 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    // While an editor's change goes into the store, which echoes it straight back.
+    mutable bool committing_ = false;
 };
 
 } // namespace nebulor

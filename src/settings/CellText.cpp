@@ -13,6 +13,13 @@ QString CellText(std::string_view bytes) {
     return text;
 }
 
+QString ShownCellText(std::string_view bytes) {
+    if (bytes.size() <= ShownCellLength) {
+        return CellText(bytes);
+    }
+    return CellText(bytes.substr(0, ShownCellLength)) + QChar(u'\u2026');
+}
+
 std::optional<std::string> CellBytes(QStringView text) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,14 @@
 namespace nebulor {
 
 QString CellText(std::string_view bytes);
+
+// The most characters of a cell the grid shows and its editor edits piece by piece: more than a
+// screen's width, and few enough to lay out at once.
+constexpr std::size_t ShownCellLength = 1000;
+
+// What the grid shows of a cell: its whole text up to ShownCellLength characters, else its first
+// ShownCellLength characters followed by "…".
+QString ShownCellText(std::string_view bytes);
 
 // Empty for a line break (it would split the cell's line in a scene file) or a character that code
 // page 1250 cannot hold.

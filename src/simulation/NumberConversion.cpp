@@ -42,26 +42,50 @@ int HexDigitValue(char c) {
     return -1;
 }
 
-// The extended value nearest to (mantissa digits) * 10^scale, or empty beyond the extended range.
-std::optional<long double> NearestExtended(bool negative, std::string_view digits, int64_t scale) {
-    const size_t first = digits.find_first_not_of('0');
-    if (first == std::string_view::npos) {
+// The extended value nearest to (integer digits, fraction digits) * 10^exponent, or empty beyond the
+// extended range.
+std::optional<long double> NearestExtended(bool negative, std::string_view integerDigits,
+                                           std::string_view fractionDigits, int64_t exponent) {
+    // The mantissa is the integer digits followed by the fraction digits; they lie apart in the text.
+    const auto integerSize = static_cast<int64_t>(integerDigits.size());
+    const auto mantissaSize = integerSize + static_cast<int64_t>(fractionDigits.size());
+    const auto nonZero = [&](std::string_view part, bool first) -> int64_t {
+        const size_t at = first ? part.find_first_not_of('0') : part.find_last_not_of('0');
+        return at == std::string_view::npos ? -1 : static_cast<int64_t>(at);
+    };
+    const int64_t integerFirst = nonZero(integerDigits, true);
+    const int64_t fractionFirst = nonZero(fractionDigits, true);
+    const int64_t fractionLast = nonZero(fractionDigits, false);
+    if (integerFirst < 0 && fractionFirst < 0) {
         return negative ? -0.0L : 0.0L;
     }
-    const size_t last = digits.find_last_not_of('0');
-    const std::string_view significant = digits.substr(first, last - first + 1);
-    scale += static_cast<int64_t>(digits.size() - 1 - last);
-    const int64_t firstDigitPower = scale + static_cast<int64_t>(significant.size()) - 1;
+    const int64_t first = integerFirst >= 0 ? integerFirst : integerSize + fractionFirst;
+    const int64_t last = fractionLast >= 0 ? integerSize + fractionLast : nonZero(integerDigits, false);
+    const int64_t significant = last - first + 1;
+    int64_t scale = exponent - static_cast<int64_t>(fractionDigits.size()) + (mantissaSize - 1 - last);
+    const int64_t firstDigitPower = scale + significant - 1;
     if (firstDigitPower >= LowestPowerBeyondRange) {
         return std::nullopt;
     }
     if (firstDigitPower <= HighestPowerRoundingToZero) {
         return negative ? -0.0L : 0.0L;
     }
-    // strtold rounds correctly to the nearest extended value in linear time. It is given only digits
-    // and an exponent, so the C library's locale and its decimal point never matter.
+    // No midpoint between two extended values has more significant digits than this (about 11,520,
+    // for those between subnormals). Digits beyond it are replaced by a single 1, which still lies
+    // strictly between the same two such midpoints, so the rounding is the same as for all of them.
+    constexpr int64_t KeptDigits = 12'000;
+    const int64_t kept = std::min(significant, KeptDigits);
     std::string plain = negative ? "-" : "";
-    plain.append(significant);
+    for (int64_t at = first; at < first + kept; ++at) {
+        plain += at < integerSize ? integerDigits[at] : fractionDigits[at - integerSize];
+    }
+    if (kept < significant) {
+        // The last significant digit is not 0, so the digits left out are worth more than nothing.
+        plain += '1';
+        scale += significant - kept - 1;
+    }
+    // strtold rounds correctly to the nearest extended value. It is given only digits and an exponent,
+    // so the C library's locale and its decimal point never matter.
     plain += 'e';
     plain += std::to_string(scale);
     const long double value = std::strtold(plain.c_str(), nullptr);
@@ -69,6 +93,16 @@ std::optional<long double> NearestExtended(bool negative, std::string_view digit
         return std::nullopt;
     }
     return value;
+}
+
+// The cell as a message quotes it: a longer text is cut and elided, as the error box would otherwise
+// spend minutes laying out a cell of megabytes.
+std::string QuotedCell(std::string_view text) {
+    constexpr std::size_t QuotedCellLength = 100; // characters, one byte each in code page 1250
+    if (text.size() <= QuotedCellLength) {
+        return Cp1250ToUtf8(text);
+    }
+    return Cp1250ToUtf8(text.substr(0, QuotedCellLength)) + "\u2026";
 }
 
 } // namespace
@@ -124,11 +158,7 @@ std::optional<long double> ParseReal(std::string_view text, char decimalSeparato
     if (more()) {
         return std::nullopt;
     }
-    std::string digits;
-    digits.reserve(integerDigits.size() + fractionDigits.size());
-    digits.append(integerDigits);
-    digits.append(fractionDigits);
-    return NearestExtended(negative, digits, exponent - static_cast<int64_t>(fractionDigits.size()));
+    return NearestExtended(negative, integerDigits, fractionDigits, exponent);
 }
 
 std::optional<int32_t> ParseInteger(std::string_view text) {
@@ -191,7 +221,7 @@ std::optional<int32_t> ParseInteger(std::string_view text) {
 double TextToDouble(const std::string& text, char decimalSeparator) {
     const auto value = ParseReal(text, decimalSeparator);
     if (!value) {
-        throw ConversionError("'" + Cp1250ToUtf8(text) + "' is not a valid floating point value");
+        throw ConversionError("'" + QuotedCell(text) + "' is not a valid floating point value");
     }
     // The one rounding to double. It overflows exactly when the rounded value would exceed the largest
     // double; tiny values become subnormal or zero without an error.
@@ -205,7 +235,7 @@ double TextToDouble(const std::string& text, char decimalSeparator) {
 int32_t TextToInteger(const std::string& text) {
     const auto value = ParseInteger(text);
     if (!value) {
-        throw ConversionError("'" + Cp1250ToUtf8(text) + "' is not a valid integer value");
+        throw ConversionError("'" + QuotedCell(text) + "' is not a valid integer value");
     }
     return *value;
 }

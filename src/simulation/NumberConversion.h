@@ -10,7 +10,8 @@
 
 namespace nebulor {
 
-// A cell text that is not a number of the expected kind. The message quotes the cell, in UTF-8.
+// A cell text that is not a number of the expected kind. The message quotes the cell in UTF-8: its
+// first hundred characters and "…" when it is longer.
 class ConversionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 // Readable QStrings in failure messages.
@@ -111,6 +112,17 @@ protected:
         form1.StopGumb->setEnabled(true);
     }
 
+    // The text of the error box that the command shows.
+    template <typename Command> static QString BoxTextOf(Command command) {
+        QString text;
+        WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
+            text = box.text();
+            box.button(QMessageBox::Ok)->click();
+        });
+        command();
+        return text;
+    }
+
     // The FileError or ConversionError message that the command throws, empty when it succeeds.
     template <typename Command> static std::string Failure(Command command) {
         try {
@@ -148,20 +160,17 @@ TEST_F(FileCommandsTest, MenuCommandsThroughTheRealDialogs) {
     EXPECT_EQ(state.Table.Cell(1, HeaderRow), "1");
     EXPECT_EQ(state.Table.Cell(2, HeaderRow), "2");
 
-    // A name that does not exist: the error box, the caption stays, and Save then creates that file.
+    // A name that does not exist: the error box; the caption and the name stay, so Save writes to the
+    // file opened before.
     const std::string missing = directory / "new.nbl";
-    QString boxText;
     AnswerFileDialog(missing);
-    WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
-        boxText = box.text();
-        box.button(QMessageBox::Ok)->click();
-    });
-    form1.Odpri1->trigger();
-    EXPECT_EQ(boxText, QStringLiteral("File not found."));
-    EXPECT_EQ(state.SceneFileName, missing);
+    EXPECT_EQ(BoxTextOf([&] { form1.Odpri1->trigger(); }), QStringLiteral("File not found."));
+    EXPECT_EQ(state.SceneFileName, saved);
     EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + saved));
+    state.Table.SetCell(1, NameRow, "Zvezda");
     form1.Shrani1->trigger();
-    EXPECT_EQ(ReadBytes(missing), DefaultScene);
+    EXPECT_EQ(ReadBytes(saved), "2\r\nZvezda" + DefaultScene.substr(8));
+    EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + saved));
 }
 
@@ -285,35 +294,65 @@ TEST_F(FileCommandsTest, OpenEmptyFile) {
     EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + path));
 }
 
-TEST_F(FileCommandsTest, FailedOpenKeepsTableStatePictureAndCaption) {
+TEST_F(FileCommandsTest, FailedOpenChangesNothingAndSaveStillWritesTheEarlierFile) {
+    const std::string earlier = directory / "earlier.nbl";
+    WriteBytes(earlier, DefaultScene);
+    AnswerFileDialog(earlier);
+    window.Odpri1Click();
+    state.Table.SetCell(1, NameRow, "Zvezda");
+
+    std::string manyBodies = "26\r\n";
+    for (int line = 0; line < 26 * 7; ++line) {
+        manyBodies += std::to_string(line) + "\r\n";
+    }
     struct Case {
         const char* name;
-        const char* bytes; // nullptr: no such file
+        std::string bytes; // written to the file unless empty
         const char* message;
     };
     const Case cases[] = {
-        {"missing file", nullptr, "File not found"},
+        {"missing file", "", "File not found"},
         {"count not a number", "3.0\r\nA\r\n", "Invalid numeric input"},
-        {"too many bodies", "26\r\n", "Scene file holds 26 bodies; at most 25 are allowed"},
+        {"too many bodies", manyBodies, "Scene file holds 26 bodies; at most 25 are allowed"},
+        {"unreadable", "", "I/O error 5"},
+        {"pipe", "", "File access denied"},
+        {"endless device", "", "File access denied"},
     };
+    // Reading this process's memory from its start fails as a bad disk would. Nobody writes to the
+    // pipe, and /dev/zero never ends: either would hang a reader that waits for the end.
+    fs::create_symlink("/proc/self/mem", directory / "unreadable.nbl");
+    ASSERT_EQ(mkfifo((directory / "pipe.nbl").c_str(), 0666), 0);
+    fs::create_symlink("/dev/zero", directory / "endless device.nbl");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = directory / (std::string(c.name) + ".nbl");
-        if (c.bytes != nullptr) {
+        if (!c.bytes.empty()) {
             WriteBytes(path, c.bytes);
         }
         const Snapshot before = Take();
         AnswerFileDialog(path);
         EXPECT_EQ(Failure([&] { window.Odpri1Click(); }), c.message);
         EXPECT_TRUE(Take() == before);
-        EXPECT_EQ(state.SceneFileName, path);
+        EXPECT_EQ(state.SceneFileName, earlier);
     }
+
+    window.Shrani1Click();
+    EXPECT_EQ(ReadBytes(earlier), "2\r\nZvezda" + DefaultScene.substr(8));
+    EXPECT_EQ(ReadBytes(directory / "too many bodies.nbl"), manyBodies);
+    EXPECT_EQ(ReadBytes(directory / "count not a number.nbl"), "3.0\r\nA\r\n");
+    EXPECT_FALSE(fs::exists(directory / "missing file.nbl"));
 }
 
-TEST_F(FileCommandsTest, ConversionErrorAfterOpenKeepsTheTextsAndThePicture) {
+TEST_F(FileCommandsTest, ConversionErrorAfterOpenKeepsTheTextsForCorrectionInTheOpenedFile) {
+    const std::string earlier = directory / "earlier.nbl";
+    WriteBytes(earlier, DefaultScene);
+    AnswerFileDialog(earlier);
+    window.Odpri1Click();
+
     // Body 2's vy is not a number: body 1 and body 2's x, y and vx are converted, nothing after.
     const std::string path = directory / "bad.nbl";
-    WriteBytes(path, "2\r\nA\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nB\r\n7\r\n8\r\n9\r\nabc\r\n10\r\n11\r\n");
+    const std::string bad = "2\r\nA\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nB\r\n7\r\n8\r\n9\r\nabc\r\n10\r\n11\r\n";
+    WriteBytes(path, bad);
     state.Simulation.CurrentBuffer = 1;
     const Snapshot before = Take();
     AnswerFileDialog(path);
@@ -331,8 +370,28 @@ TEST_F(FileCommandsTest, ConversionErrorAfterOpenKeepsTheTextsAndThePicture) {
     EXPECT_EQ(s.Masses[2], 1.0);
     EXPECT_EQ(s.CurrentBuffer, 1);
     EXPECT_TRUE(after.picture == before.picture);
-    EXPECT_EQ(after.caption, before.caption);
+    // The table holds the opened file's texts, so the caption and Save name that file.
+    EXPECT_EQ(after.caption, QString::fromStdString("Nebulor -- " + path));
     EXPECT_EQ(state.SceneFileName, path);
+
+    // Corrected and saved: the opened file gets the correction, the earlier one stays as it was.
+    state.Table.SetCell(2, VyRow, "-1");
+    window.Shrani1Click();
+    EXPECT_EQ(ReadBytes(path),
+              "2\r\nA\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nB\r\n7\r\n8\r\n9\r\n-1\r\n10\r\n11\r\n");
+    EXPECT_EQ(ReadBytes(earlier), DefaultScene);
+}
+
+TEST_F(FileCommandsTest, LongBadCellIsQuotedByItsBeginning) {
+    // A megabyte of digits and then a letter, in the first cell that is converted.
+    const std::string path = directory / "long.nbl";
+    const std::string digits(1'000'000, '7');
+    WriteBytes(path, "1\r\nA\r\n" + digits + "x\r\n0\r\n0\r\n0\r\n1\r\n2\r\n");
+    AnswerFileDialog(path);
+    EXPECT_EQ(
+        BoxTextOf([&] { form1.Odpri1->trigger(); }),
+        QString::fromStdString("'" + digits.substr(0, 100) + "…' is not a valid floating point value."));
+    EXPECT_EQ(state.Table.Cell(1, XRow), digits + "x");
 }
 
 TEST_F(FileCommandsTest, SaveWritesToTheKnownNameWithoutDialog) {
@@ -367,6 +426,14 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheCaption) {
     EXPECT_EQ(state.SceneFileName, nowhere);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Nebulor"));
     EXPECT_TRUE(fs::is_empty(directory.Path()));
+
+    // Save As onto a pipe that nobody reads: refused at once, where writing would wait for ever.
+    const std::string pipe = directory / "pipe.nbl";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+    AnswerFileDialog(pipe);
+    EXPECT_EQ(Failure([&] { window.Shranikot1Click(); }), "File access denied");
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Nebulor"));
+    fs::remove(pipe);
 
     // Save to the known name, where a folder has appeared in the meantime.
     const std::string path = directory / "scene.nbl";

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
+#include <unistd.h>
 #include <vector>
+
+// AddressSanitizer would hold freed memory in its quarantine, hiding whether a surface gave it back.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=0";
+}
 
 namespace nebulor {
 namespace {
@@ -46,6 +53,26 @@ struct PixelCase {
 };
 
 // Radius 7 centred on (350, 200): columns 343..356 and rows 193..206, outline black, inside blue.
+// Bytes of this process in memory, as the system counts them.
+std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0;
+    std::size_t resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST(SurfaceTest, ShrinkingGivesTheMemoryBack) {
+    constexpr int HugeSide = 6'000; // 144 MB of pixels, as a huge window would need
+    Surface surface;
+    const std::size_t before = ResidentBytes();
+    surface.Replace(HugeSide, HugeSide);
+    ASSERT_GT(ResidentBytes(), before + 100'000'000);
+    surface.Replace(700, 419);
+    EXPECT_LT(ResidentBytes(), before + 30'000'000);
+    EXPECT_TRUE(AllWhite(surface));
+}
+
 TEST(SurfaceTest, DiscCoversTwoRPixelsWithOutlineAndInterior) {
     Surface surface = WhiteSurface(700, 400);
     surface.DrawDisc(350, 200, 7);

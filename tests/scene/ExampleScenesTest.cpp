@@ -4,6 +4,7 @@
 #include "scene/SceneFile.h"
 #include "scene/SceneWriter.h"
 #include "simulation/IntegrationStep.h"
+#include "simulation/TableLoading.h"
 #include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,8 @@ struct HaltRecorder : RunOwner {
 SimulationState OpenScene(const std::string& path, char decimalSeparator) {
     BodyTable table;
     SimulationState state;
-    ReadSceneFile(path, table, state, decimalSeparator);
+    ReadSceneFile(path, table, state);
+    LoadStateFromTable(table, state, decimalSeparator);
     return state;
 }
 

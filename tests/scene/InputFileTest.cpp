@@ -2,6 +2,7 @@
 
 #include "scene/SceneReader.h"
 #include "support/FileFailure.h"
+#include "support/OtherUser.h"
 #include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,16 @@ namespace fs = std::filesystem;
 
 class InputFileTest : public testing::Test {
 protected:
-    static bool IsRoot() { return geteuid() == 0; }
-
     TemporaryDirectory directory;
 };
 
 TEST_F(InputFileTest, OpeningForReadingFails) {
     WriteBytes(directory / "plain.nbl", "1");
     fs::create_directory(directory / "folder.nbl");
+    // Nobody writes to the pipe, so reading it would wait for ever; /dev/zero never ends.
+    ASSERT_EQ(mkfifo((directory / "pipe.nbl").c_str(), 0666), 0);
+    ASSERT_TRUE(MakeSocketFile(directory / "socket.nbl"));
+    fs::create_symlink("/dev/zero", directory / "zero.nbl");
     struct Case {
         std::string path;
         int code;
@@ -37,6 +40,9 @@ TEST_F(InputFileTest, OpeningForReadingFails) {
         {directory / "missing/scene.nbl", 3, "Invalid filename"},
         {directory / "plain.nbl/scene.nbl", 3, "Invalid filename"},
         {directory / "folder.nbl", 5, "File access denied"},
+        {directory / "pipe.nbl", 5, "File access denied"},
+        {directory / "socket.nbl", 5, "File access denied"},
+        {directory / "zero.nbl", 5, "File access denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -46,13 +52,15 @@ TEST_F(InputFileTest, OpeningForReadingFails) {
 }
 
 TEST_F(InputFileTest, UnreadableFile) {
-    if (IsRoot()) {
-        GTEST_SKIP() << "running as root, where permission bits do not stop reading";
+    if (!CanSwitchUser()) {
+        GTEST_SKIP() << "needs root to act as another user";
     }
     const std::string path = directory / "secret.nbl";
     WriteBytes(path, "1");
-    fs::permissions(path, fs::perms::none);
-    EXPECT_EQ(FileFailure([&] { InputFile file(path); }).first, 5);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(directory.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    EXPECT_EQ(FileFailureAs(Nobody(), [&] { InputFile file(path); }),
+              std::make_pair(5, std::string("File access denied")));
 }
 
 TEST_F(InputFileTest, ReadsTheWholeFile) {

@@ -3,8 +3,6 @@
 #include "scene/InputFile.h"
 #include "scene/SceneReader.h"
 #include "scene/SceneWriter.h"
-#include "simulation/NumberConversion.h"
-#include "support/ExpectError.h"
 #include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -74,20 +72,22 @@ TEST_F(SceneRoundTripTest, LongEmptyAndSpacedCells) {
     EXPECT_EQ(ReadBytes(directory / "first.nbl").find(std::string(300, 'L') + "\r\n"), 3u);
 }
 
-TEST_F(SceneRoundTripTest, OpeningConvertsTheTableUpToTheFirstBadCell) {
+TEST_F(SceneRoundTripTest, OpeningReadsTheCountAndEveryCellTheFileHas) {
     const std::string path = directory / "scene.nbl";
     WriteBytes(path, "2\r\nA\r\n1\r\n-2\r\n3\r\n4\r\n5\r\n6\r\nB\r\n7\r\nbad\r\n");
     BodyTable table;
     SimulationState state;
-    EXPECT_EQ(ThrownMessage<ConversionError>([&] { ReadSceneFile(path, table, state, '.'); }),
-              "'bad' is not a valid floating point value");
-    // Body 1 is converted; body 2's cells hold the file's texts and stop at its y.
+    InitialiseBodyTable(table, state);
+    ReadSceneFile(path, table, state);
     EXPECT_EQ(state.BodyCount, 2);
-    EXPECT_EQ(state.Positions[0][1].y, -2.0);
-    EXPECT_EQ(state.Radii[1], 6);
-    EXPECT_EQ(state.Positions[0][2].x, 7.0);
-    EXPECT_EQ(table.Cell(2, YRow), "bad");
-    EXPECT_EQ(state.Masses[2], 0.0);
+    EXPECT_EQ(table.ColCount(), 3);
+    const std::vector<std::string> read = {"A", "1", "-2", "3", "4", "5", "6", "B", "7", "bad"};
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(table.Cell(1 + static_cast<int>(i / 7), NameRow + static_cast<int>(i % 7)), read[i]) << i;
+    }
+    // Body 2's cells beyond the file's end keep the default comet's.
+    EXPECT_EQ(table.Cell(2, VxRow), "0");
+    EXPECT_EQ(table.Cell(2, RadiusRow), "2");
 }
 
 } // namespace

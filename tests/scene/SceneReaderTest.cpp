@@ -247,16 +247,15 @@ TEST_F(ReadSceneTest, TwentyFiveBodiesAreAllowed) {
     EXPECT_EQ(table.Cell(25, 7), std::to_string(25 * 7 - 1));
 }
 
-TEST_F(ReadSceneTest, ReadErrorKeepsWhatWasRead) {
+TEST_F(ReadSceneTest, ReadErrorPartWayChangesNothing) {
     // The failure comes with the second read, after body 1 and the name of body 2.
     FailingSource source("3\r\nA\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nB");
     SceneReader reader(source);
     EXPECT_EQ(FileFailure([&] { ReadSceneIntoTable(reader, table, state); }).first, 5);
-    EXPECT_EQ(state.BodyCount, 3);
-    EXPECT_EQ(table.ColCount(), 4);
-    EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "A", "1", "2", "3", "4", "5", "6"}));
-    // The failing read was of body 2's name, whose header was already written.
-    EXPECT_EQ(Column(2), (std::vector<std::string>{"2", "Komet", "150", "0", "0", "15", "1", "2"}));
+    EXPECT_EQ(state.BodyCount, 2);
+    EXPECT_EQ(table.ColCount(), 3);
+    EXPECT_EQ(Column(1), defaultBody1);
+    EXPECT_EQ(Column(2), defaultBody2);
     EXPECT_EQ(table.Cell(3, 0), "");
 }
 

@@ -21,5 +21,13 @@ TEST(CellTextTest, EveryByteButALineBreakSurvivesTheEditor) {
     EXPECT_EQ(CellText("\x8A\x9A\xC8\xE8\x8E\x9E"), QStringLiteral("ŠšČčŽž"));
 }
 
+TEST(CellTextTest, GridShowsAtMostAThousandCharactersOfACell) {
+    const std::string thousand = std::string(999, 'a') + "\x8A";
+    const QString shown = QString(999, QChar(u'a')) + QStringLiteral("Š");
+    EXPECT_EQ(ShownCellText(thousand), shown);
+    EXPECT_EQ(ShownCellText(thousand + "b"), shown + QStringLiteral("…"));
+    EXPECT_EQ(ShownCellText(thousand + std::string(50'000'000, 'b')), shown + QStringLiteral("…"));
+}
+
 } // namespace
 } // namespace nebulor

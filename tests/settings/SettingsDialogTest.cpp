@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -323,6 +324,74 @@ TEST_F(SettingsDialogTest, EditorRefusesWhatACellCannotHold) {
         EXPECT_EQ(state.Table.Cell(2, XRow), c.cell);
         EXPECT_EQ(editor->text(), CellText(c.cell));
     }
+}
+
+TEST_F(SettingsDialogTest, LongCellShowsItsBeginningAndIsReplacedOnlyAsAWhole) {
+    std::string longText(10'000'000, 'a');
+    longText.front() = 'Z';
+    longText.back() = '!';
+    const QString beginning = QStringLiteral("Z") + QString(999, QChar(u'a')) + QStringLiteral("…");
+    state.Table.SetCell(1, NameRow, longText);
+    Open();
+    EXPECT_EQ(Shown(*dialog, 1, NameRow), beginning);
+
+    const struct {
+        const char* name;
+        std::function<void(CellEditor*)> act;
+        std::string cell; // what the cell holds afterwards
+    } cases[] = {
+        {"moving away and back", [](CellEditor*) {}, longText},
+        {"typing over all of it", [](CellEditor* e) { Type(e, QStringLiteral("Luna")); }, "Luna"},
+        {"Backspace on all of it", [](CellEditor* e) { QTest::keyClick(e, Qt::Key_Backspace); }, ""},
+        {"Delete on all of it", [](CellEditor* e) { QTest::keyClick(e, Qt::Key_Delete); }, ""},
+        {"pasting over all of it", [](CellEditor* e) { Paste(e, QStringLiteral("42")); }, "42"},
+        {"an input method over all of it",
+         [](CellEditor* e) {
+             QInputMethodEvent composed;
+             composed.setCommitString(QStringLiteral("Ž"));
+             QApplication::sendEvent(e, &composed);
+         },
+         "\x8E"},
+        {"pasting a line break", [](CellEditor* e) { Paste(e, QStringLiteral("4\n2")); }, longText},
+        {"typing after moving the cursor",
+         [](CellEditor* e) {
+             QTest::keyClick(e, Qt::Key_End);
+             Type(e, QStringLiteral("x"));
+             QTest::keyClick(e, Qt::Key_Backspace);
+         },
+         longText},
+        {"deleting a word", [](CellEditor* e) { QTest::keyClick(e, Qt::Key_Backspace, Qt::ControlModifier); },
+         longText},
+        {"cutting", [](CellEditor* e) { QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier); }, longText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.Table.SetCell(1, NameRow, longText);
+        form2.TabelaGrid->TableModel()->Reload();
+        ClickCell(*dialog, 2, NameRow);
+        // Arriving on the cell selects all of it.
+        CellEditor* editor = ClickCell(*dialog, 1, NameRow);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->selectedText(), beginning);
+        c.act(editor);
+        EXPECT_TRUE(state.Table.Cell(1, NameRow) == c.cell);
+        // Moving on, and leaving the grid for OK, write nothing the user did not type.
+        QTest::keyClick(editor, Qt::Key_Down);
+        Click(form2.OKGUMB);
+        EXPECT_TRUE(state.Table.Cell(1, NameRow) == c.cell);
+        Open();
+    }
+}
+
+TEST_F(SettingsDialogTest, TextTypedBeyondWhatIsShownStaysInTheEditor) {
+    Open();
+    CellEditor* editor = ClickCell(*dialog, 1, NameRow);
+    const QString pasted(3000, QChar(u'p'));
+    Paste(editor, pasted);
+    Type(editor, QStringLiteral("!"));
+    EXPECT_EQ(state.Table.Cell(1, NameRow), std::string(3000, 'p') + "!");
+    EXPECT_EQ(editor->text(), pasted + QStringLiteral("!"));
+    EXPECT_FALSE(editor->isReadOnly());
 }
 
 TEST_F(SettingsDialogTest, AddTwiceThenCancelRestoresTheSnapshot) {

@@ -178,6 +178,28 @@ TEST(NumberConversionTest, RealTextsWithThousandsOfDigits) {
     EXPECT_FALSE(ParseReal("1" + zeros, '.').has_value());
 }
 
+TEST(NumberConversionTest, DigitsFarBeyondTheMidpointsStillDecideTheRounding) {
+    // 1 + 2^-64 and 1 + 3 * 2^-64: the midpoints of the extended values 1, 1 + 2^-63 and 1 + 2^-62,
+    // whose significands end in 0, 1 and 0. Ties go to the even one.
+    const std::string lowMidpoint = "1.0000000000000000000542101086242752217003726400434970855712890625";
+    const std::string highMidpoint = "1.0000000000000000001626303258728256651011179201304912567138671875";
+    const std::string far(100'000, '0');
+    const struct {
+        std::string text;
+        long double value;
+    } cases[] = {
+        {lowMidpoint, 1.0L},
+        {lowMidpoint + far, 1.0L},
+        {lowMidpoint + far + "1", 1.0L + 0x1p-63L},
+        {highMidpoint, 1.0L + 0x1p-62L},
+        {highMidpoint.substr(0, highMidpoint.size() - 1) + "4" + std::string(100'000, '9'), 1.0L + 0x1p-63L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        EXPECT_EQ(ParseReal(c.text, '.'), c.value);
+    }
+}
+
 TEST(NumberConversionTest, SeparatorThatIsAlsoAnotherPartOfTheGrammar) {
     // Read from the left: leading spaces and the sign come first, then digits, then the separator.
     const struct {
@@ -283,6 +305,27 @@ TEST(NumberConversionTest, MessagesShowTheCellInUtf8) {
               std::string("'\xC5\xA0") + "1' is not a valid floating point value");
     EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToInteger(" \x9E"); }),
               "' \xC5\xBE' is not a valid integer value");
+}
+
+TEST(NumberConversionTest, MessagesQuoteAtMostAHundredCharactersOfTheCell) {
+    const std::string hundred = std::string(99, '1') + "\x8A"; // ends with S caron, two bytes in UTF-8
+    const std::string hundredUtf8 = std::string(99, '1') + "\xC5\xA0";
+    struct Case {
+        std::string text;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {hundred, hundredUtf8},
+        {hundred + "x", hundredUtf8 + "\u2026"},
+        {hundred + std::string(10'000'000, ' '), hundredUtf8 + "\u2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToDouble(c.text, '.'); }),
+                  "'" + c.quoted + "' is not a valid floating point value");
+        EXPECT_EQ(ThrownMessage<ConversionError>([&] { TextToInteger(c.text); }),
+                  "'" + c.quoted + "' is not a valid integer value");
+    }
 }
 
 } // namespace
