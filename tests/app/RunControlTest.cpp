@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace nebulor {
@@ -46,7 +48,8 @@ public:
 class RunControlTest : public testing::Test {
 protected:
     void SetUp() override {
-        form1.Timer1->stop(); // ticks are given by hand, one at a time
+        // Ticks are given by hand, one at a time; the timer itself still starts and stops with the run.
+        form1.Timer1->setInterval(std::chrono::hours(1));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -295,10 +298,47 @@ TEST_F(RunControlTest, TickRepaintsOnlyWhatMoved) {
     const QRect painted = recorder.painted.boundingRect();
     ASSERT_FALSE(painted.isEmpty());
     // Body 1 (radius 7) barely moves; body 2 (radius 2) moves about 2.3 upwards from (150, 0).
-    const QRect moved(QPoint(int(app.Drawing.CenterX()) - 7, int(app.Drawing.CenterY()) - 7),
-                      QPoint(int(app.Drawing.CenterX()) + 152, int(app.Drawing.CenterY()) + 7));
+    const int x = int(app.Drawing.CenterX());
+    const int y = int(app.Drawing.CenterY());
+    const QRect moved(QPoint(x - 7, y - 7), QPoint(x + 152, y + 7));
     EXPECT_TRUE(moved.contains(painted))
         << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height();
+    // Each body's own rectangle, not the box around both.
+    EXPECT_TRUE(recorder.painted.contains(QPoint(x, y)));
+    EXPECT_TRUE(recorder.painted.contains(QPoint(x + 150, y - 2)));
+    EXPECT_FALSE(recorder.painted.contains(QPoint(x + 75, y)));
+}
+
+TEST_F(RunControlTest, TimerTicksOnlyWhileARunIsInProgress) {
+    // Bodies 3 apart: the first step halts.
+    const std::initializer_list<Body> closePair = {{{0.0, 0.0}, {0.0, 0.0}, 1.0, 3},
+                                                   {{3.0, 0.0}, {0.0, 0.0}, 1.0, 3}};
+    const struct {
+        const char* action;
+        std::function<void()> perform;
+        bool ticking;
+    } actions[] = {
+        {"start-up", [] {}, false},
+        {"Start", [&] { Click(form1.StartGumb); }, true},
+        {"pause", [&] { Click(form1.StopGumb); }, false},
+        {"continue", [&] { Click(form1.StopGumb); }, true},
+        {"Start while running", [&] { Click(form1.StartGumb); }, true},
+        {"StopRun, as Open, Save and Settings call it", [&] { window.StopRun(); }, false},
+        {"Start",
+         [&] {
+             UseBodies(closePair);
+             Click(form1.StartGumb);
+         },
+         true},
+        {"a halting step", [&] { window.Timer1Timer(); }, false},
+    };
+    UseBodies({Walker});
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.action);
+        a.perform();
+        EXPECT_EQ(form1.Timer1->isActive(), a.ticking);
+        EXPECT_EQ(Sim().Running, a.ticking);
+    }
 }
 
 TEST_F(RunControlTest, ArithmeticErrorEndsTheRunAndIsShownOnce) {
@@ -323,7 +363,7 @@ TEST_F(RunControlTest, ArithmeticErrorEndsTheRunAndIsShownOnce) {
         }
     });
     watcher.start(5);
-    form1.Timer1->start();
+    form1.Timer1->setInterval(20);
     Click(form1.StartGumb);
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
     QTest::qWait(200); // ticks go on; none may bring another box
@@ -331,6 +371,7 @@ TEST_F(RunControlTest, ArithmeticErrorEndsTheRunAndIsShownOnce) {
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(text, QStringLiteral("Floating point overflow."));
     EXPECT_FALSE(Sim().Running);
+    EXPECT_FALSE(form1.Timer1->isActive());
     ExpectStopButton(false, "Ustavi", "Ustavi prikaz");
     // Nothing moved: the walker is where Start drew it.
     EXPECT_EQ(Sim().CurrentBuffer, 0);
