@@ -8,8 +8,8 @@
 namespace nebulor {
 
 // The rectangles of the surface that changed, kept apart so that a repaint covers them and not the
-// space between them. Past a fixed number they merge into their bounding box, so that drawing never
-// allocates.
+// space between distant figures. Rectangles that overlap or nearly touch are joined into their bounding
+// box, and past a fixed number all of them are, so that drawing never allocates.
 class ChangedArea {
 public:
     // Every body erased and drawn once, with room to spare for highlighted pairs.
@@ -21,7 +21,6 @@ public:
     void Add(const PixelRect& rect);
 
     bool IsEmpty() const { return count_ == 0; }
-    std::size_t Size() const { return count_; }
     const PixelRect* begin() const { return rects_.data(); }
     const PixelRect* end() const { return rects_.data() + count_; }
 

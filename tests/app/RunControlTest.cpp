@@ -298,21 +298,34 @@ TEST_F(RunControlTest, TickRepaintsOnlyWhatMoved) {
     const QRect painted = recorder.painted.boundingRect();
     ASSERT_FALSE(painted.isEmpty());
     // Body 1 (radius 7) barely moves; body 2 (radius 2) moves about 2.3 upwards from (150, 0).
-    const int x = int(app.Drawing.CenterX());
-    const int y = int(app.Drawing.CenterY());
-    const QRect moved(QPoint(x - 7, y - 7), QPoint(x + 152, y + 7));
+    const QRect moved(QPoint(int(app.Drawing.CenterX()) - 7, int(app.Drawing.CenterY()) - 7),
+                      QPoint(int(app.Drawing.CenterX()) + 152, int(app.Drawing.CenterY()) + 7));
     EXPECT_TRUE(moved.contains(painted))
         << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height();
-    // Each body's own rectangle, not the box around both.
-    EXPECT_TRUE(recorder.painted.contains(QPoint(x, y)));
-    EXPECT_TRUE(recorder.painted.contains(QPoint(x + 150, y - 2)));
-    EXPECT_FALSE(recorder.painted.contains(QPoint(x + 75, y)));
+}
+
+TEST_F(RunControlTest, TickRepaintsTheMovedBodiesAndNotTheSpaceBetween) {
+    // Two bodies without mass in opposite corners, each moving 5 to the right in a tick at speed 5.
+    UseBodies({{{-250.0, 120.0}, {32.0, 0.0}, 0.0, 6}, {{250.0, -120.0}, {32.0, 0.0}, 0.0, 6}});
+    Click(form1.StartGumb);
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    form1.Slika->installEventFilter(&recorder);
+    window.Timer1Timer();
+    QApplication::processEvents();
+    form1.Slika->removeEventFilter(&recorder);
+    const int x = int(app.Drawing.CenterX());
+    const int y = int(app.Drawing.CenterY());
+    for (const QPoint& place : {QPoint(x - 250, y - 120), QPoint(x - 245, y - 120), QPoint(x + 250, y + 120),
+                                QPoint(x + 255, y + 120)}) {
+        EXPECT_TRUE(recorder.painted.contains(place)) << place.x() << ", " << place.y();
+    }
+    EXPECT_FALSE(recorder.painted.contains(QPoint(x, y)));
 }
 
 TEST_F(RunControlTest, TimerTicksOnlyWhileARunIsInProgress) {
-    // Bodies 3 apart: the first step halts.
-    const std::initializer_list<Body> closePair = {{{0.0, 0.0}, {0.0, 0.0}, 1.0, 3},
-                                                   {{3.0, 0.0}, {0.0, 0.0}, 1.0, 3}};
+    // Bodies 3 apart: the first step of a tick halts.
+    UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 1.0, 3}, {{3.0, 0.0}, {0.0, 0.0}, 1.0, 3}});
     const struct {
         const char* action;
         std::function<void()> perform;
@@ -324,15 +337,9 @@ TEST_F(RunControlTest, TimerTicksOnlyWhileARunIsInProgress) {
         {"continue", [&] { Click(form1.StopGumb); }, true},
         {"Start while running", [&] { Click(form1.StartGumb); }, true},
         {"StopRun, as Open, Save and Settings call it", [&] { window.StopRun(); }, false},
-        {"Start",
-         [&] {
-             UseBodies(closePair);
-             Click(form1.StartGumb);
-         },
-         true},
+        {"Start again", [&] { Click(form1.StartGumb); }, true},
         {"a halting step", [&] { window.Timer1Timer(); }, false},
     };
-    UseBodies({Walker});
     for (const auto& a : actions) {
         SCOPED_TRACE(a.action);
         a.perform();
