@@ -5,7 +5,17 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
+
 namespace nebulor {
+
+namespace {
+
+// Qt's raster engine splits a copy of 96 rows or more across its thread pool and waits for it; for a
+// tick's few figures handing the work over costs more than the copy, so no copy is that tall.
+constexpr int RowsCopiedAtOnce = 64;
+
+} // namespace
 
 SurfaceView::SurfaceView(Surface& surface, QWidget* parent) : QWidget(parent), surface_(surface) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -28,8 +38,10 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
     // Rectangle by rectangle, so that a tick's scattered figures do not cost the space between them.
     for (const QRect& rect : event->region()) {
         const QRect shown = rect & image.rect();
-        if (!shown.isEmpty()) {
-            painter.drawImage(shown.topLeft(), image, shown);
+        for (int top = shown.top(); top <= shown.bottom(); top += RowsCopiedAtOnce) {
+            const QRect strip(shown.left(), top, shown.width(),
+                              std::min(RowsCopiedAtOnce, shown.bottom() + 1 - top));
+            painter.drawImage(strip.topLeft(), image, strip);
         }
     }
     for (const QRect& rect : event->region() - image.rect()) {

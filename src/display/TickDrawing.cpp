@@ -28,7 +28,8 @@ void TickDrawing::MoveBody(int body, const Vector2& from, const Vector2& to) {
             move.To = to;
             return;
         }
-        // Any other pair of figures still commutes with the rest; only this body's are drawn now.
+        // Not a continuation: this body's gathered figures go on the surface now, which in the normal
+        // style leaves the same pixels as drawing them later.
         drawing_.MoveBody(body, move.From, move.To);
     }
     move = {true, from, to};
