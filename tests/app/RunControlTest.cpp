@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
+#include "simulation/ArithmeticError.h"
 #include "simulation/IntegrationStep.h"
+#include "support/ExpectError.h"
 #include "support/SurfacePixels.h"
 #include "support/WindowControls.h"
 
@@ -384,6 +386,31 @@ TEST_F(RunControlTest, ArithmeticErrorEndsTheRunAndIsShownOnce) {
     EXPECT_EQ(Sim().CurrentBuffer, 0);
     EXPECT_EQ(Picture(), FreshPicture());
     EXPECT_EQ(At(-100, 0), Blue);
+}
+
+TEST_F(RunControlTest, ArithmeticErrorPartWayThroughATickLeavesThePictureOfTheStepsBeforeIt) {
+    // 4e307 + 1.12e307 k apart after k steps: the distance of step 14 leaves the double range, before
+    // that step moves anything.
+    UseBodies({{{-2e307, 0.0}, {-1.792e308, 0.0}, 1.0, 3}, {{2e307, 0.0}, {1.792e308, 0.0}, 1.0, 3}, Walker});
+    form1.HitrostAnimacije->setValue(100);
+    Click(form1.StartGumb);
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    form1.Slika->installEventFilter(&recorder);
+    EXPECT_EQ(ThrownMessage<ArithmeticError>([&] { window.Timer1Timer(); }), OverflowMessage);
+    QApplication::processEvents();
+    form1.Slika->removeEventFilter(&recorder);
+    EXPECT_FALSE(Sim().Running);
+    EXPECT_FALSE(form1.Timer1->isActive());
+    EXPECT_EQ(Sim().Positions[Sim().CurrentBuffer][3].x, -87.0); // thirteen steps
+    EXPECT_EQ(Picture(), FreshPicture());
+    EXPECT_EQ(At(-87, 0), Blue);
+    EXPECT_EQ(At(-100, 0), White);
+    // And the window shows it.
+    const int y = int(app.Drawing.CenterY());
+    for (const int x : {-100, -87}) {
+        EXPECT_TRUE(recorder.painted.contains(QPoint(int(app.Drawing.CenterX()) + x, y))) << x;
+    }
 }
 
 } // namespace
