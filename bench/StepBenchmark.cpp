@@ -1,6 +1,8 @@
-// Cost of one integration step, with and without drawing, and of one timer tick at full speed.
+// Cost of one integration step, with and without drawing, and of one timer tick at full speed: the
+// physics alone, drawn in every step, and drawn once per tick.
 
 #include "display/BodyDrawing.h"
+#include "display/TickDrawing.h"
 #include "simulation/IntegrationStep.h"
 
 #include <benchmark/benchmark.h>
@@ -40,14 +42,26 @@ SimulationState GridState(int bodies, int radius) {
     return state;
 }
 
-void RunSteps(benchmark::State& bench, int bodies, bool drawing, int stepsPerIteration) {
+// The same steps with no picture at all: the physics alone.
+struct NoDrawing final : StepDrawing {
+    void MoveBody(int, const Vector2&, const Vector2&) override {}
+    void HighlightPair(int, const Vector2&, int, const Vector2&) override {}
+};
+
+enum class Drawing {
+    None,        // the physics alone
+    EveryStep,   // each move drawn as the step makes it
+    OncePerTick, // the moves of all the iteration's steps gathered and drawn once
+};
+
+void RunSteps(benchmark::State& bench, int bodies, Drawing drawing, int stepsPerIteration) {
     SimulationState state = GridState(bodies, 10);
     Surface surface;
     BodyDrawing bodyDrawing(state, surface);
-    // An empty surface takes every drawing call without painting anything.
-    bodyDrawing.RedrawBodies(drawing ? SurfaceWidth : 0, drawing ? SurfaceHeight : 0, 0);
+    bodyDrawing.RedrawBodies(SurfaceWidth, SurfaceHeight, 0);
     const SimulationState prepared = state;
     const Surface startSurface = surface;
+    NoDrawing noDrawing;
     NoHalt owner;
     int sinceStart = 0;
     for (auto _ : bench) {
@@ -58,11 +72,20 @@ void RunSteps(benchmark::State& bench, int bodies, bool drawing, int stepsPerIte
             sinceStart = 0;
             bench.ResumeTiming();
         }
-        for (int step = 0; step < stepsPerIteration; ++step) {
-            SimulationStep(state, bodyDrawing, owner);
+        if (drawing == Drawing::OncePerTick) {
+            TickDrawing tick(bodyDrawing);
+            for (int step = 0; step < stepsPerIteration; ++step) {
+                SimulationStep(state, tick, owner);
+            }
+        } else {
+            StepDrawing& each = drawing == Drawing::None ? static_cast<StepDrawing&>(noDrawing) : bodyDrawing;
+            for (int step = 0; step < stepsPerIteration; ++step) {
+                SimulationStep(state, each, owner);
+            }
         }
         sinceStart += stepsPerIteration;
         benchmark::DoNotOptimize(state);
+        benchmark::DoNotOptimize(surface.Bits());
         benchmark::ClobberMemory();
     }
     if (owner.halted) {
@@ -72,21 +95,31 @@ void RunSteps(benchmark::State& bench, int bodies, bool drawing, int stepsPerIte
 }
 
 void StepPhysics(benchmark::State& bench) {
-    RunSteps(bench, static_cast<int>(bench.range(0)), false, 1);
+    RunSteps(bench, static_cast<int>(bench.range(0)), Drawing::None, 1);
 }
 
 void StepWithDrawing(benchmark::State& bench) {
-    RunSteps(bench, static_cast<int>(bench.range(0)), true, 1);
+    RunSteps(bench, static_cast<int>(bench.range(0)), Drawing::EveryStep, 1);
 }
 
-// One tick at speed 100: a hundred steps with their drawing.
-void TickAtFullSpeed(benchmark::State& bench) {
-    RunSteps(bench, static_cast<int>(bench.range(0)), true, 100);
+// One tick at speed 100: a hundred steps, with no picture, drawn in every step, and drawn once.
+void TickPhysics(benchmark::State& bench) {
+    RunSteps(bench, static_cast<int>(bench.range(0)), Drawing::None, 100);
+}
+
+void TickDrawnEveryStep(benchmark::State& bench) {
+    RunSteps(bench, static_cast<int>(bench.range(0)), Drawing::EveryStep, 100);
+}
+
+void TickDrawnOnce(benchmark::State& bench) {
+    RunSteps(bench, static_cast<int>(bench.range(0)), Drawing::OncePerTick, 100);
 }
 
 BENCHMARK(StepPhysics)->Arg(2)->Arg(10)->Arg(25)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepWithDrawing)->Arg(2)->Arg(10)->Arg(25)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TickAtFullSpeed)->Arg(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(TickPhysics)->Arg(25)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TickDrawnEveryStep)->Arg(25)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TickDrawnOnce)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace nebulor

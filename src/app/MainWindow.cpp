@@ -70,7 +70,6 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
     move(0, 0);
     Slika->resize(ClientWidth, ClientHeight);
     FormCreate();
-    Timer1->start();
     setAcceptDrops(true);
 }
 
@@ -156,7 +155,7 @@ void MainWindow::Izhod1Click() {
 }
 
 void MainWindow::StopRun() {
-    state_.Simulation.Running = false;
+    SetRunning(false);
     LabelStopButton(StopAction::Pause);
     StopGumb->setEnabled(false);
 }

@@ -75,6 +75,8 @@ private:
     void CreateMenu();
     void CreateToolPanel();
     void LabelStopButton(StopAction action);
+    // Running, with the timer ticking while it holds.
+    void SetRunning(bool running);
     // CurrentBuffer 0, redrawn on a fresh surface: the start configuration, recentred.
     void ShowStartConfiguration();
     // Shows what the handler changed on the surface; every handler that draws ends with it.

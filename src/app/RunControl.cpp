@@ -1,11 +1,13 @@
 #include "app/MainWindow.h"
 
+#include "display/TickDrawing.h"
 #include "simulation/IntegrationStep.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace nebulor {
 
@@ -26,23 +28,36 @@ private:
 void MainWindow::StartGumbClick() {
     StopGumb->setEnabled(true);
     LabelStopButton(StopAction::Pause);
-    state_.Simulation.Running = true;
+    SetRunning(true);
     PrepareRun(state_.Simulation);
     ShowStartConfiguration();
 }
 
 void MainWindow::StopGumbClick() {
-    bool& running = state_.Simulation.Running;
-    running = !running;
-    LabelStopButton(running ? StopAction::Pause : StopAction::Continue);
+    SetRunning(!state_.Simulation.Running);
+    LabelStopButton(state_.Simulation.Running ? StopAction::Pause : StopAction::Continue);
 }
 
 void MainWindow::Timer1Timer() {
-    // Whatever the steps drew is shown, also when one of them fails.
-    const auto showSteps = qScopeGuard([this] { ShowSurface(); });
+    TickDrawing drawing(state_.Drawing);
+    // The steps' moves are drawn once and shown, also when one of the steps fails.
+    const auto showSteps = qScopeGuard([&] {
+        drawing.DrawGatheredMoves();
+        ShowSurface();
+    });
     WindowRunOwner owner(*this);
     for (int i = 0; state_.Simulation.Running && i < HitrostAnimacije->value(); ++i) {
-        SimulationStep(state_.Simulation, state_.Drawing, owner);
+        SimulationStep(state_.Simulation, drawing, owner);
+    }
+}
+
+void MainWindow::SetRunning(bool running) {
+    state_.Simulation.Running = running;
+    // A tick without a run does nothing, so the timer rests with the run and an idle program sleeps.
+    if (!running) {
+        Timer1->stop();
+    } else if (!Timer1->isActive()) {
+        Timer1->start();
     }
 }
 

@@ -3,30 +3,50 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
 
 namespace nebulor {
+
+namespace {
+
+// Qt's raster engine splits a copy of 96 rows or more across its thread pool and waits for it; for a
+// tick's few figures handing the work over costs more than the copy, so no copy is that tall.
+constexpr int RowsCopiedAtOnce = 64;
+
+} // namespace
 
 SurfaceView::SurfaceView(Surface& surface, QWidget* parent) : QWidget(parent), surface_(surface) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void SurfaceView::ShowChanges() {
-    const PixelRect area = surface_.TakeChangedArea();
-    if (!area.IsEmpty()) {
-        update(QRect(area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top));
+    QRegion changed;
+    for (const PixelRect& rect : surface_.TakeChangedArea()) {
+        changed += QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+    }
+    if (!changed.isEmpty()) {
+        update(changed);
     }
 }
 
 void SurfaceView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), Qt::white);
-    if (surface_.Width() == 0) {
-        return;
-    }
     const QImage image(reinterpret_cast<const uchar*>(surface_.Bits()), surface_.Width(), surface_.Height(),
                        surface_.Width() * static_cast<qsizetype>(sizeof(Pixel)), QImage::Format_RGB32);
-    const QRect area = event->rect() & image.rect();
-    painter.drawImage(area.topLeft(), image, area);
+    // Rectangle by rectangle, so that a tick's scattered figures do not cost the space between them.
+    for (const QRect& rect : event->region()) {
+        const QRect shown = rect & image.rect();
+        for (int top = shown.top(); top <= shown.bottom(); top += RowsCopiedAtOnce) {
+            const QRect strip(shown.left(), top, shown.width(),
+                              std::min(RowsCopiedAtOnce, shown.bottom() + 1 - top));
+            painter.drawImage(strip.topLeft(), image, strip);
+        }
+    }
+    for (const QRect& rect : event->region() - image.rect()) {
+        painter.fillRect(rect, Qt::white);
+    }
 }
 
 void SurfaceView::resizeEvent(QResizeEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace nebulor {
 
@@ -47,7 +48,7 @@ void Surface::Replace(int width, int height) {
     } else {
         pixels_.assign(count, White);
     }
-    changed_ = {0, 0, width_, height_};
+    changed_ = ChangedArea({0, 0, width_, height_});
 }
 
 void Surface::Paint(int64_t left, int64_t right, int y, Pixel source) {
@@ -102,25 +103,12 @@ void Surface::DrawDisc(int64_t x, int64_t y, int64_t r) {
         above = here;
         here = below;
     }
-    MarkChanged({static_cast<int>(std::max<int64_t>(x - r, 0)), static_cast<int>(top + firstRow),
-                 static_cast<int>(std::min<int64_t>(x + r, width_)), static_cast<int>(top + endRow)});
+    changed_.Add({static_cast<int>(std::max<int64_t>(x - r, 0)), static_cast<int>(top + firstRow),
+                  static_cast<int>(std::min<int64_t>(x + r, width_)), static_cast<int>(top + endRow)});
 }
 
-void Surface::MarkChanged(const PixelRect& rect) {
-    if (changed_.IsEmpty()) {
-        changed_ = rect;
-        return;
-    }
-    changed_.Left = std::min(changed_.Left, rect.Left);
-    changed_.Top = std::min(changed_.Top, rect.Top);
-    changed_.Right = std::max(changed_.Right, rect.Right);
-    changed_.Bottom = std::max(changed_.Bottom, rect.Bottom);
-}
-
-PixelRect Surface::TakeChangedArea() {
-    const PixelRect area = changed_;
-    changed_ = {};
-    return area;
+ChangedArea Surface::TakeChangedArea() {
+    return std::exchange(changed_, {});
 }
 
 } // namespace nebulor

@@ -3,8 +3,8 @@
 // The drawing surface: a 32-bit pixel buffer with the two raster modes the animation needs and a disc
 // rasteriser that is exactly symmetric, so that drawing a figure twice in not-XOR restores every pixel.
 
+#include "display/ChangedArea.h"
 #include "display/DrawingStyle.h"
-#include "display/PixelRect.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,12 +31,11 @@ public:
     // (pixels with a 4-neighbour outside it). Clipped at the edges; nothing for r <= 0.
     void DrawDisc(int64_t x, int64_t y, int64_t r);
 
-    // The area changed since the last call, for repainting only that much.
-    PixelRect TakeChangedArea();
+    // The rectangles changed since the last call, for repainting only those.
+    ChangedArea TakeChangedArea();
 
 private:
     void Paint(int64_t left, int64_t right, int y, Pixel source);
-    void MarkChanged(const PixelRect& rect);
     int64_t CachedHalfSpan(int64_t row, int64_t r);
 
     // Row widths of the last radius drawn: a body is erased and drawn with the same radius, so most
@@ -49,7 +48,7 @@ private:
     int height_ = 0;
     std::vector<Pixel> pixels_;
     DrawingStyle style_ = NormalStyle;
-    PixelRect changed_;
+    ChangedArea changed_;
 };
 
 } // namespace nebulor

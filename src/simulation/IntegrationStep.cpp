@@ -2,14 +2,17 @@
 
 #include "simulation/ArithmeticError.h"
 
+#include <array>
 #include <cfenv>
 #include <cmath>
+#include <cstddef>
 
 namespace nebulor {
 
 namespace {
 
 constexpr int StepFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+constexpr std::size_t MaxPairs = MaxBodies * (MaxBodies - 1) / 2;
 
 // Flags left by earlier work must not be blamed on this step; testing first is cheaper than clearing.
 void ClearFaults() {
@@ -56,20 +59,39 @@ void SimulationStep(SimulationState& state, StepDrawing& drawing, RunOwner& owne
     state.Accelerations.fill({});
 
     const auto& current = state.Positions[state.CurrentBuffer];
+    // Every pair's force is formed first and applied after, pair by pair in the same order, each value
+    // rounded as before: the next pair's square root and division need not wait for the sums.
+    struct PairForce {
+        double x;
+        double y;
+        bool close;
+    };
+    std::array<PairForce, MaxPairs> forces;
+    std::size_t pair = 0;
     for (int i = 1; i <= last; ++i) {
-        for (int j = i + 1; j <= last; ++j) {
+        for (int j = i + 1; j <= last; ++j, ++pair) {
             const double d = BodyDistance(state, i, j);
             // A quiet comparison: a distance that is not a number goes to the close approach unflagged.
             if (std::isgreaterequal(d, CloseApproachDistance)) {
                 const double k = Rounded(ForceConstant / ((static_cast<long double>(d) * d) * d));
-                const double fx = Rounded((static_cast<long double>(current[j].x) - current[i].x) * k);
-                const double fy = Rounded((static_cast<long double>(current[j].y) - current[i].y) * k);
+                forces[pair] = {Rounded((static_cast<long double>(current[j].x) - current[i].x) * k),
+                                Rounded((static_cast<long double>(current[j].y) - current[i].y) * k), false};
+            } else {
+                forces[pair] = {0.0, 0.0, true};
+            }
+        }
+    }
+    pair = 0;
+    for (int i = 1; i <= last; ++i) {
+        for (int j = i + 1; j <= last; ++j, ++pair) {
+            const PairForce& f = forces[pair];
+            if (!f.close) {
                 Vector2& ai = state.Accelerations[i];
                 Vector2& aj = state.Accelerations[j];
-                ai.x = Rounded(ai.x + static_cast<long double>(fx) * state.Masses[j]);
-                ai.y = Rounded(ai.y + static_cast<long double>(fy) * state.Masses[j]);
-                aj.x = Rounded(aj.x - static_cast<long double>(fx) * state.Masses[i]);
-                aj.y = Rounded(aj.y - static_cast<long double>(fy) * state.Masses[i]);
+                ai.x = Rounded(ai.x + static_cast<long double>(f.x) * state.Masses[j]);
+                ai.y = Rounded(ai.y + static_cast<long double>(f.y) * state.Masses[j]);
+                aj.x = Rounded(aj.x - static_cast<long double>(f.x) * state.Masses[i]);
+                aj.y = Rounded(aj.y - static_cast<long double>(f.y) * state.Masses[i]);
             } else {
                 owner.StopRun();
                 drawing.HighlightPair(i, current[i], j, current[j]);

@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
     EXPECT_EQ(form1.HitrostAnimacije->value(), 5);
     EXPECT_EQ(form1.HitrostAnimacije->singleStep(), 1);
     EXPECT_EQ(form1.HitrostAnimacije->pageStep(), 10);
-    EXPECT_TRUE(form1.Timer1->isActive());
+    EXPECT_FALSE(form1.Timer1->isActive()); // it ticks only during a run
     EXPECT_EQ(form1.Timer1->interval(), 20);
 }
 

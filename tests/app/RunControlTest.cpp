@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
+#include "simulation/ArithmeticError.h"
 #include "simulation/IntegrationStep.h"
+#include "support/ExpectError.h"
 #include "support/SurfacePixels.h"
 #include "support/WindowControls.h"
 
@@ -18,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace nebulor {
@@ -46,7 +50,8 @@ public:
 class RunControlTest : public testing::Test {
 protected:
     void SetUp() override {
-        form1.Timer1->stop(); // ticks are given by hand, one at a time
+        // Ticks are given by hand, one at a time; the timer itself still starts and stops with the run.
+        form1.Timer1->setInterval(std::chrono::hours(1));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -301,6 +306,50 @@ TEST_F(RunControlTest, TickRepaintsOnlyWhatMoved) {
         << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height();
 }
 
+TEST_F(RunControlTest, TickRepaintsTheMovedBodiesAndNotTheSpaceBetween) {
+    // Two bodies without mass in opposite corners, each moving 5 to the right in a tick at speed 5.
+    UseBodies({{{-250.0, 120.0}, {32.0, 0.0}, 0.0, 6}, {{250.0, -120.0}, {32.0, 0.0}, 0.0, 6}});
+    Click(form1.StartGumb);
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    form1.Slika->installEventFilter(&recorder);
+    window.Timer1Timer();
+    QApplication::processEvents();
+    form1.Slika->removeEventFilter(&recorder);
+    const int x = int(app.Drawing.CenterX());
+    const int y = int(app.Drawing.CenterY());
+    for (const QPoint& place : {QPoint(x - 250, y - 120), QPoint(x - 245, y - 120), QPoint(x + 250, y + 120),
+                                QPoint(x + 255, y + 120)}) {
+        EXPECT_TRUE(recorder.painted.contains(place)) << place.x() << ", " << place.y();
+    }
+    EXPECT_FALSE(recorder.painted.contains(QPoint(x, y)));
+}
+
+TEST_F(RunControlTest, TimerTicksOnlyWhileARunIsInProgress) {
+    // Bodies 3 apart: the first step of a tick halts.
+    UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 1.0, 3}, {{3.0, 0.0}, {0.0, 0.0}, 1.0, 3}});
+    const struct {
+        const char* action;
+        std::function<void()> perform;
+        bool ticking;
+    } actions[] = {
+        {"start-up", [] {}, false},
+        {"Start", [&] { Click(form1.StartGumb); }, true},
+        {"pause", [&] { Click(form1.StopGumb); }, false},
+        {"continue", [&] { Click(form1.StopGumb); }, true},
+        {"Start while running", [&] { Click(form1.StartGumb); }, true},
+        {"StopRun, as Open, Save and Settings call it", [&] { window.StopRun(); }, false},
+        {"Start again", [&] { Click(form1.StartGumb); }, true},
+        {"a halting step", [&] { window.Timer1Timer(); }, false},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.action);
+        a.perform();
+        EXPECT_EQ(form1.Timer1->isActive(), a.ticking);
+        EXPECT_EQ(Sim().Running, a.ticking);
+    }
+}
+
 TEST_F(RunControlTest, ArithmeticErrorEndsTheRunAndIsShownOnce) {
     // Centres 2e308 apart: the distance leaves the double range in the first step.
     UseBodies({{{-1e308, 0.0}, {0.0, 0.0}, 1.0, 3}, {{1e308, 0.0}, {0.0, 0.0}, 1.0, 3}, Walker});
@@ -323,7 +372,7 @@ TEST_F(RunControlTest, ArithmeticErrorEndsTheRunAndIsShownOnce) {
         }
     });
     watcher.start(5);
-    form1.Timer1->start();
+    form1.Timer1->setInterval(20);
     Click(form1.StartGumb);
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
     QTest::qWait(200); // ticks go on; none may bring another box
@@ -331,11 +380,37 @@ TEST_F(RunControlTest, ArithmeticErrorEndsTheRunAndIsShownOnce) {
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(text, QStringLiteral("Floating point overflow."));
     EXPECT_FALSE(Sim().Running);
+    EXPECT_FALSE(form1.Timer1->isActive());
     ExpectStopButton(false, "Ustavi", "Ustavi prikaz");
     // Nothing moved: the walker is where Start drew it.
     EXPECT_EQ(Sim().CurrentBuffer, 0);
     EXPECT_EQ(Picture(), FreshPicture());
     EXPECT_EQ(At(-100, 0), Blue);
+}
+
+TEST_F(RunControlTest, ArithmeticErrorPartWayThroughATickLeavesThePictureOfTheStepsBeforeIt) {
+    // 4e307 + 1.12e307 k apart after k steps: the distance of step 14 leaves the double range, before
+    // that step moves anything.
+    UseBodies({{{-2e307, 0.0}, {-1.792e308, 0.0}, 1.0, 3}, {{2e307, 0.0}, {1.792e308, 0.0}, 1.0, 3}, Walker});
+    form1.HitrostAnimacije->setValue(100);
+    Click(form1.StartGumb);
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    form1.Slika->installEventFilter(&recorder);
+    EXPECT_EQ(ThrownMessage<ArithmeticError>([&] { window.Timer1Timer(); }), OverflowMessage);
+    QApplication::processEvents();
+    form1.Slika->removeEventFilter(&recorder);
+    EXPECT_FALSE(Sim().Running);
+    EXPECT_FALSE(form1.Timer1->isActive());
+    EXPECT_EQ(Sim().Positions[Sim().CurrentBuffer][3].x, -87.0); // thirteen steps
+    EXPECT_EQ(Picture(), FreshPicture());
+    EXPECT_EQ(At(-87, 0), Blue);
+    EXPECT_EQ(At(-100, 0), White);
+    // And the window shows it.
+    const int y = int(app.Drawing.CenterY());
+    for (const int x : {-100, -87}) {
+        EXPECT_TRUE(recorder.painted.contains(QPoint(int(app.Drawing.CenterX()) + x, y))) << x;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <random>
 #include <unistd.h>
@@ -230,19 +231,51 @@ TEST(SurfaceTest, FiguresAreClippedAtTheEdgesAndCancelThere) {
     EXPECT_EQ(surface.PixelAt(49, 49), Blue);
 }
 
-TEST(SurfaceTest, ChangedAreaCoversWhatWasDrawn) {
+// A rectangle as the changed area lists it: left, top, right, bottom.
+using Rect = std::array<int, 4>;
+
+std::vector<Rect> Rects(const ChangedArea& area) {
+    std::vector<Rect> rects;
+    for (const PixelRect& r : area) {
+        rects.push_back({r.Left, r.Top, r.Right, r.Bottom});
+    }
+    return rects;
+}
+
+TEST(SurfaceTest, ChangedAreaListsEachFigureClippedToTheSurface) {
     Surface surface = WhiteSurface(100, 80);
-    const PixelRect fresh = surface.TakeChangedArea();
-    EXPECT_EQ(fresh.Right, 100);
-    EXPECT_EQ(fresh.Bottom, 80);
+    EXPECT_EQ(Rects(surface.TakeChangedArea()), std::vector<Rect>({{0, 0, 100, 80}}));
     EXPECT_TRUE(surface.TakeChangedArea().IsEmpty());
     surface.DrawDisc(10, 20, 3);
-    surface.DrawDisc(95, 70, 10);
-    const PixelRect area = surface.TakeChangedArea();
-    EXPECT_EQ(area.Left, 7);
-    EXPECT_EQ(area.Top, 17);
-    EXPECT_EQ(area.Right, 100);
-    EXPECT_EQ(area.Bottom, 80);
+    surface.DrawDisc(95, 70, 10); // clipped at the right and bottom edges
+    surface.DrawDisc(95, 70, 10); // erased on the same pixels: no second rectangle
+    surface.DrawDisc(-20, 20, 5); // wholly outside: nothing changed
+    EXPECT_EQ(Rects(surface.TakeChangedArea()), std::vector<Rect>({{7, 17, 13, 23}, {85, 60, 100, 80}}));
+}
+
+TEST(SurfaceTest, ManyChangedFiguresMergeWithoutLosingAnyPixel) {
+    Surface surface = WhiteSurface(400, 300);
+    surface.TakeChangedArea();
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> x(-10, 409), y(-10, 309), r(1, 6);
+    for (int figure = 0; figure < 300; ++figure) {
+        surface.DrawDisc(x(random), y(random), r(random));
+    }
+    const ChangedArea area = surface.TakeChangedArea();
+    int drawn = 0;
+    int outside = 0;
+    for (int py = 0; py < surface.Height(); ++py) {
+        for (int px = 0; px < surface.Width(); ++px) {
+            if (surface.PixelAt(px, py) != White) {
+                ++drawn;
+                outside += std::none_of(area.begin(), area.end(), [&](const PixelRect& rect) {
+                    return rect.Left <= px && px < rect.Right && rect.Top <= py && py < rect.Bottom;
+                });
+            }
+        }
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(outside, 0);
 }
 
 } // namespace

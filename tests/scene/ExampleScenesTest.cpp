@@ -24,7 +24,7 @@ struct ExampleScene {
 
 const ExampleScene ExampleScenes[] = {
     {"default.nbl", false}, {"soncni-sistem.nbl", false}, {"dvojna-zvezda.nbl", false}, {"osmica.nbl", false},
-    {"trk.nbl", true},
+    {"trk.nbl", true},      {"obroci.nbl", false},
 };
 
 std::string ScenePath(const std::string& file) {
