@@ -1,5 +1,7 @@
 #include "display/Surface.h"
 
+#include "support/SurfacePixels.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,15 +24,6 @@ Surface WhiteSurface(int width, int height) {
     surface.Replace(width, height);
     surface.SetStyle(NormalStyle);
     return surface;
-}
-
-std::vector<Pixel> Pixels(const Surface& surface) {
-    return {surface.Bits(), surface.Bits() + static_cast<size_t>(surface.Width()) * surface.Height()};
-}
-
-bool AllWhite(const Surface& surface) {
-    const auto pixels = Pixels(surface);
-    return std::all_of(pixels.begin(), pixels.end(), [](Pixel p) { return p == White; });
 }
 
 TEST(SurfaceTest, ReplaceGivesAWhiteSurfaceOrAnEmptyOne) {
