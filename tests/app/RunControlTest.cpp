@@ -94,6 +94,20 @@ protected:
 
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
+    // What Slika repaints for one tick, the repaints it schedules included.
+    QRegion PaintedBy(const std::function<void()>& tick) {
+        QApplication::processEvents();
+        PaintRecorder recorder;
+        form1.Slika->installEventFilter(&recorder);
+        tick();
+        QApplication::processEvents();
+        form1.Slika->removeEventFilter(&recorder);
+        return recorder.painted;
+    }
+    QRegion PaintedByATick() {
+        return PaintedBy([this] { window.Timer1Timer(); });
+    }
+
     void ExpectStopButton(bool enabled, const char* caption, const char* hint) {
         EXPECT_EQ(form1.StopGumb->isEnabled(), enabled);
         EXPECT_EQ(form1.StopGumb->text(), QString::fromUtf8(caption));
@@ -291,13 +305,7 @@ TEST_F(RunControlTest, ResizeWhileRunningOrPausedLeavesNoTrails) {
 TEST_F(RunControlTest, TickRepaintsOnlyWhatMoved) {
     UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 2}});
     Click(form1.StartGumb);
-    QApplication::processEvents();
-    PaintRecorder recorder;
-    form1.Slika->installEventFilter(&recorder);
-    window.Timer1Timer();
-    QApplication::processEvents();
-    form1.Slika->removeEventFilter(&recorder);
-    const QRect painted = recorder.painted.boundingRect();
+    const QRect painted = PaintedByATick().boundingRect();
     ASSERT_FALSE(painted.isEmpty());
     // Body 1 (radius 7) barely moves; body 2 (radius 2) moves about 2.3 upwards from (150, 0).
     const QRect moved(QPoint(int(app.Drawing.CenterX()) - 7, int(app.Drawing.CenterY()) - 7),
@@ -310,19 +318,14 @@ TEST_F(RunControlTest, TickRepaintsTheMovedBodiesAndNotTheSpaceBetween) {
     // Two bodies without mass in opposite corners, each moving 5 to the right in a tick at speed 5.
     UseBodies({{{-250.0, 120.0}, {32.0, 0.0}, 0.0, 6}, {{250.0, -120.0}, {32.0, 0.0}, 0.0, 6}});
     Click(form1.StartGumb);
-    QApplication::processEvents();
-    PaintRecorder recorder;
-    form1.Slika->installEventFilter(&recorder);
-    window.Timer1Timer();
-    QApplication::processEvents();
-    form1.Slika->removeEventFilter(&recorder);
+    const QRegion painted = PaintedByATick();
     const int x = int(app.Drawing.CenterX());
     const int y = int(app.Drawing.CenterY());
     for (const QPoint& place : {QPoint(x - 250, y - 120), QPoint(x - 245, y - 120), QPoint(x + 250, y + 120),
                                 QPoint(x + 255, y + 120)}) {
-        EXPECT_TRUE(recorder.painted.contains(place)) << place.x() << ", " << place.y();
+        EXPECT_TRUE(painted.contains(place)) << place.x() << ", " << place.y();
     }
-    EXPECT_FALSE(recorder.painted.contains(QPoint(x, y)));
+    EXPECT_FALSE(painted.contains(QPoint(x, y)));
 }
 
 TEST_F(RunControlTest, TimerTicksOnlyWhileARunIsInProgress) {
@@ -394,12 +397,9 @@ TEST_F(RunControlTest, ArithmeticErrorPartWayThroughATickLeavesThePictureOfTheSt
     UseBodies({{{-2e307, 0.0}, {-1.792e308, 0.0}, 1.0, 3}, {{2e307, 0.0}, {1.792e308, 0.0}, 1.0, 3}, Walker});
     form1.HitrostAnimacije->setValue(100);
     Click(form1.StartGumb);
-    QApplication::processEvents();
-    PaintRecorder recorder;
-    form1.Slika->installEventFilter(&recorder);
-    EXPECT_EQ(ThrownMessage<ArithmeticError>([&] { window.Timer1Timer(); }), OverflowMessage);
-    QApplication::processEvents();
-    form1.Slika->removeEventFilter(&recorder);
+    const QRegion painted = PaintedBy([this] {
+        EXPECT_EQ(ThrownMessage<ArithmeticError>([this] { window.Timer1Timer(); }), OverflowMessage);
+    });
     EXPECT_FALSE(Sim().Running);
     EXPECT_FALSE(form1.Timer1->isActive());
     EXPECT_EQ(Sim().Positions[Sim().CurrentBuffer][3].x, -87.0); // thirteen steps
@@ -409,7 +409,7 @@ TEST_F(RunControlTest, ArithmeticErrorPartWayThroughATickLeavesThePictureOfTheSt
     // And the window shows it.
     const int y = int(app.Drawing.CenterY());
     for (const int x : {-100, -87}) {
-        EXPECT_TRUE(recorder.painted.contains(QPoint(int(app.Drawing.CenterX()) + x, y))) << x;
+        EXPECT_TRUE(painted.contains(QPoint(int(app.Drawing.CenterX()) + x, y))) << x;
     }
 }
 
