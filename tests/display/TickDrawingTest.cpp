@@ -5,6 +5,7 @@
 
 #include "simulation/ArithmeticError.h"
 #include "simulation/IntegrationStep.h"
+#include "support/StoppingOwner.h"
 #include "support/SurfacePixels.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,6 @@
 
 namespace nebulor {
 namespace {
-
-// Ends the run as the window does.
-struct StoppingOwner : RunOwner {
-    explicit StoppingOwner(SimulationState& s) : state(s) {}
-    void StopRun() override {
-        state.Running = false;
-        ++stops;
-    }
-    SimulationState& state;
-    int stops = 0;
-};
 
 // One run of a scene on a surface of its own.
 struct SceneRun {

@@ -2,6 +2,7 @@
 
 #include "display/BodyDrawing.h"
 #include "simulation/ArithmeticError.h"
+#include "support/StoppingOwner.h"
 #include "support/SurfacePixels.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,6 @@
 
 namespace nebulor {
 namespace {
-
-// Ends the run as the window would, and counts how often it was asked to.
-struct CountingOwner : RunOwner {
-    explicit CountingOwner(SimulationState& s) : state(s) {}
-    void StopRun() override {
-        state.Running = false;
-        ++stops;
-    }
-    SimulationState& state;
-    int stops = 0;
-};
 
 class IntegrationStepTest : public testing::Test {
 protected:
@@ -64,7 +54,7 @@ protected:
     SimulationState state;
     Surface surface;
     BodyDrawing drawing{state, surface};
-    CountingOwner owner{state};
+    StoppingOwner owner{state};
 };
 
 TEST_F(IntegrationStepTest, ForceConstantIsHeldInExtendedPrecision) {
