@@ -78,7 +78,6 @@ void MainWindow::Odpri1Click() {
 }
 
 void MainWindow::OpenSceneFile(const QString& path) {
-    StopRun();
     const std::string name = FileSystemName(path);
     // Read whole before anything changes: a file that cannot be read leaves the table, the state, the
     // caption and the name a later Save writes to as they were.

@@ -199,7 +199,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::QueueOpen(const QString& path) {
-    QTimer::singleShot(0, this, [this, path] { Guarded(this, [&] { OpenSceneFile(path); }); });
+    QTimer::singleShot(0, this, [this, path] {
+        Guarded(this, [&] {
+            StopRun(); // as Open's first step
+            OpenSceneFile(path);
+        });
+    });
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -84,7 +84,7 @@ private:
     // Scene files: the dialogs are made on first use and kept, each proposing the name last chosen in it.
     void CreateFileDialogs();
     void SaveUnderChosenName();
-    // Open's steps once the name is chosen.
+    // Open's steps once the run is stopped and the name chosen.
     void OpenSceneFile(const QString& path);
     void ShowSceneFileName();
 
