@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace nebulor {
@@ -266,6 +268,82 @@ TEST_F(SettingsDialogTest, ArrowsMoveTheEditorOnceTheCursorIsAtTheEdge) {
     }
     EXPECT_EQ(form2.TabelaGrid->currentIndex(), form2.TabelaGrid->model()->index(YRow - 1, 0));
     EXPECT_TRUE(form2.TabelaGrid->CurrentEditor()->hasFocus());
+}
+
+TEST_F(SettingsDialogTest, ShiftArrowsSelectWithinACellAndLeaveItOnlyUpOrDown) {
+    Open();
+    BodyTableView& grid = *form2.TabelaGrid;
+    const QModelIndex x2 = grid.model()->index(XRow - 1, 1);
+    const struct {
+        const char* name;
+        Qt::Key before; // Qt::Key_unknown: the whole text selected, as on arrival
+        Qt::Key key;
+        int row; // the current cell's table row afterwards, in body column 2
+        QString selectedText;
+    } cases[] = {
+        {"Shift+Right at the end", Qt::Key_End, Qt::Key_Right, XRow, {}},
+        {"Shift+Left at the start", Qt::Key_Home, Qt::Key_Left, XRow, {}},
+        {"Shift+Right over the whole text", Qt::Key_unknown, Qt::Key_Right, XRow, QStringLiteral("150")},
+        {"Shift+Down", Qt::Key_End, Qt::Key_Down, YRow, QStringLiteral("0")},
+        {"Shift+Up", Qt::Key_Home, Qt::Key_Up, NameRow, QStringLiteral("Komet")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickCell(*dialog, 1, XRow);
+        CellEditor* editor = ClickCell(*dialog, 2, XRow);
+        if (c.before != Qt::Key_unknown) {
+            QTest::keyClick(editor, c.before);
+        }
+        QTest::keyClick(editor, c.key, Qt::ShiftModifier);
+        const QModelIndex current = grid.currentIndex();
+        EXPECT_EQ(current, grid.model()->index(c.row - 1, 1));
+        ASSERT_NE(grid.CurrentEditor(), nullptr);
+        EXPECT_TRUE(grid.CurrentEditor()->hasFocus());
+        EXPECT_EQ(grid.CurrentEditor()->selectedText(), c.selectedText);
+        // Up and down select the range of cells from where the move began, as the grid's range selection
+        // does.
+        QModelIndexList selected = grid.selectionModel()->selectedIndexes();
+        std::sort(selected.begin(), selected.end());
+        QModelIndexList range = {x2};
+        if (current != x2) {
+            range.append(current);
+        }
+        std::sort(range.begin(), range.end());
+        EXPECT_EQ(selected, range);
+    }
+}
+
+TEST_F(SettingsDialogTest, AltGrTypesOverACutTextAsOverAnyOther) {
+    Open();
+    const std::string shortText = "Sonce";
+    const std::string cutText(5000, 'a');
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;                    // what the keyboard sends with the key
+        std::optional<std::string> cell; // the cell afterwards; empty: unchanged
+    } cases[] = {
+        {"AltGr as Ctrl+Alt", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("€"), "\x80"},
+        {"AltGr with Shift", Qt::Key_L, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier,
+         QStringLiteral("Ł"), "\xA3"},
+        {"AltGr as the group switch", Qt::Key_At, Qt::GroupSwitchModifier, QStringLiteral("@"), "@"},
+        {"AltGr without a character", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, {}, std::nullopt},
+        {"AltGr with a character outside the code page", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier,
+         QStringLiteral("→"), std::nullopt},
+        {"Ctrl alone", Qt::Key_E, Qt::ControlModifier, QStringLiteral("\x05"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& before : {shortText, cutText}) {
+            SCOPED_TRACE(testing::Message() << c.name << " over " << before.size() << " characters");
+            state.Table.SetCell(1, NameRow, before);
+            form2.TabelaGrid->TableModel()->Reload();
+            ClickCell(*dialog, 2, NameRow);
+            CellEditor* editor = ClickCell(*dialog, 1, NameRow);
+            QTest::sendKeyEvent(QTest::Click, editor, c.key, c.text, c.modifiers);
+            EXPECT_TRUE(state.Table.Cell(1, NameRow) == c.cell.value_or(before));
+        }
+    }
 }
 
 TEST_F(SettingsDialogTest, TableFilledWhileHiddenShowsAtTheNextOpening) {
