@@ -6,6 +6,7 @@
 #include "settings/CellEditor.h"
 #include "settings/CellText.h"
 #include "support/ModalDriver.h"
+#include "support/PixelPicture.h"
 #include "support/Placement.h"
 #include "support/WindowControls.h"
 
@@ -16,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -195,6 +198,42 @@ TEST_F(SettingsDialogTest, LayoutFollowsTheDesign) {
     QApplication::processEvents();
     ASSERT_EQ(dialog->size(), QSize(600, 400));
     ExpectPanelsStacked(*dialog, form2);
+}
+
+TEST_F(SettingsDialogTest, FixedCellsAreRaisedButtonFacesOnTheGrid) {
+    Open();
+    BodyTableView& grid = *form2.TabelaGrid;
+    constexpr QRgb Light = 0xFF00FF00;
+    constexpr QRgb Dark = 0xFFFF0000;
+    constexpr QRgb Face = 0xFF0000FF;
+    QPalette palette = grid.palette();
+    palette.setColor(QPalette::Light, Light);
+    palette.setColor(QPalette::Dark, Dark);
+    palette.setColor(QPalette::Button, Face);
+    palette.setColor(QPalette::ButtonText, Face); // hides the texts, which are not the point here
+    grid.setPalette(palette);
+    const QImage image = grid.grab().toImage();
+    // The grid line between the first two body cells, as the grid draws it.
+    const QPoint bodyCells = grid.viewport()->mapTo(&grid, QPoint(0, 0));
+    const QRgb line = image.pixel(bodyCells + QPoint(55, 10));
+    ASSERT_EQ(image.pixel(bodyCells + QPoint(55, 11)), line);
+
+    // A 55 x 24 button face in a one-pixel raised bevel, then the grid's lines to its right and below.
+    std::string cell = "\n" + std::string(54, 'L') + "DG\n";
+    for (int row = 1; row < 23; ++row) {
+        cell += "L" + std::string(53, '.') + "DG\n";
+    }
+    cell += std::string(55, 'D') + "G\n" + std::string(56, 'G') + "\n";
+    const std::map<QRgb, char> symbols = {{Light, 'L'}, {Dark, 'D'}, {Face, '.'}, {line, 'G'}};
+    const std::pair<const char*, QPoint> cells[] = {
+        {"the corner", {0, 0}},
+        {"the first column's header", {56, 0}},
+        {"the first row's header", {0, 25}},
+    };
+    for (const auto& [name, topLeft] : cells) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(PixelPicture(image, QRect(topLeft, QSize(56, 25)), symbols), cell);
+    }
 }
 
 TEST_F(SettingsDialogTest, TypingGoesIntoTheStoreAtOnceAndTheEditorKeepsEnterAndEsc) {
