@@ -5,14 +5,33 @@
 #include "settings/CellEditorDelegate.h"
 #include "settings/FixedCellHeader.h"
 
-#include <QAbstractButton>
 #include <QFocusEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 
 namespace nebulor {
 
-BodyTableView::BodyTableView(BodyTableModel* model, QWidget* parent) : QTableView(parent), model_(model) {
+namespace {
+
+// The header column's own header cell, in the grid's top-left corner.
+class CornerCell : public QWidget {
+public:
+    CornerCell(const BodyTableModel& model, QWidget* parent) : QWidget(parent), model_(model) {}
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter painter(this);
+        FixedCellHeader::PaintCell(painter, rect(), *this, model_.CornerText());
+    }
+
+private:
+    const BodyTableModel& model_;
+};
+
+} // namespace
+
+BodyTableView::BodyTableView(BodyTableModel* model, QWidget* parent)
+    : QTableView(parent), model_(model), corner_(new CornerCell(*model, this)) {
     setHorizontalHeader(new FixedCellHeader(Qt::Horizontal, this));
     setVerticalHeader(new FixedCellHeader(Qt::Vertical, this));
     setModel(model);
@@ -24,12 +43,9 @@ BodyTableView::BodyTableView(BodyTableModel* model, QWidget* parent) : QTableVie
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    // Qt's corner button would select the whole table; the corner is the header column's header cell.
     setCornerButtonEnabled(false);
-    // The corner is the header column's header cell.
-    corner_ = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
-    if (corner_ != nullptr) {
-        corner_->installEventFilter(this);
-    }
+    connect(model, &QAbstractItemModel::headerDataChanged, corner_, qOverload<>(&QWidget::update));
     connect(model, &QAbstractItemModel::columnsInserted, this, &BodyTableView::EnsureCurrentCell);
     connect(model, &QAbstractItemModel::columnsRemoved, this, &BodyTableView::EnsureCurrentCell);
     connect(model, &QAbstractItemModel::modelReset, this, &BodyTableView::EnsureCurrentCell);
@@ -92,13 +108,11 @@ bool BodyTableView::focusNextPrevChild(bool next) {
     return QTableView::focusNextPrevChild(next);
 }
 
-bool BodyTableView::eventFilter(QObject* object, QEvent* event) {
-    if (object == corner_ && event->type() == QEvent::Paint) {
-        QPainter painter(corner_);
-        FixedCellHeader::PaintCell(painter, corner_->rect(), *this, model_->CornerText());
-        return true;
-    }
-    return QTableView::eventFilter(object, event);
+void BodyTableView::updateGeometries() {
+    QTableView::updateGeometries();
+    // Over the corner button, which Qt places where the two headers meet.
+    corner_->setGeometry(verticalHeader()->x(), horizontalHeader()->y(), verticalHeader()->width(),
+                         horizontalHeader()->height());
 }
 
 } // namespace nebulor

@@ -2,8 +2,6 @@
 
 #include <QTableView>
 
-class QAbstractButton;
-
 namespace nebulor {
 
 class BodyTableModel;
@@ -24,13 +22,13 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
-    bool eventFilter(QObject* object, QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void EnsureCurrentCell();
 
     BodyTableModel* model_;
-    QAbstractButton* corner_ = nullptr;
+    QWidget* corner_;
     bool passingFocusBack_ = false;
 };
 
