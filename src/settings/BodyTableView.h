@@ -8,7 +8,7 @@ class BodyTableModel;
 class CellEditor;
 
 // TabelaGrid: the grid over the body table, its header row and column fixed. Its current cell always
-// shows an in-place editor, which takes the keyboard focus whenever the grid has it.
+// shows an editor (CellEditor says how it behaves).
 class BodyTableView : public QTableView {
     Q_OBJECT
 public:
@@ -19,17 +19,11 @@ public:
     CellEditor* CurrentEditor() const;
 
 protected:
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void focusInEvent(QFocusEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
     void updateGeometries() override;
 
 private:
-    void EnsureCurrentCell();
-
     BodyTableModel* model_;
     QWidget* corner_;
-    bool passingFocusBack_ = false;
 };
 
 } // namespace nebulor
