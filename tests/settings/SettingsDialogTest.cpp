@@ -20,6 +20,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 
@@ -250,9 +251,16 @@ TEST_F(SettingsDialogTest, TypingGoesIntoTheStoreAtOnceAndTheEditorKeepsEnterAnd
     QTest::keyClick(editor, Qt::Key_Backspace);
     EXPECT_EQ(state.Table.Cell(2, NameRow), "Lun");
 
+    // Not even a shortcut of the dialog's takes them from the editor.
+    int shortcutsTaken = 0;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QObject::connect(new QShortcut(QKeySequence(key), dialog.get()), &QShortcut::activated,
+                         [&shortcutsTaken] { ++shortcutsTaken; });
+    }
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         SCOPED_TRACE(key);
         QTest::keyClick(editor, key);
+        EXPECT_EQ(shortcutsTaken, 0);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected); // never set: no button was pressed
         EXPECT_EQ(form2.TabelaGrid->CurrentEditor(), editor);
