@@ -80,14 +80,16 @@ private:
     void Move(const QModelIndex& current, const QModelIndex& previous) {
         // The grid has the focus itself, or through the editor it hands it to.
         const bool focusInGrid = grid_.hasFocus();
-        QWidget* focus = &grid_;
+        CellEditor* editor = nullptr;
         if (current.isValid()) {
             grid_.openPersistentEditor(current);
-            auto* editor = static_cast<CellEditor*>(grid_.indexWidget(current));
-            editor->selectAll();
-            focus = editor;
+            editor = qobject_cast<CellEditor*>(grid_.indexWidget(current));
         }
-        grid_.setFocusProxy(focus == &grid_ ? nullptr : focus);
+        if (editor != nullptr) {
+            editor->selectAll();
+        }
+        grid_.setFocusProxy(editor);
+        QWidget* focus = editor != nullptr ? static_cast<QWidget*>(editor) : &grid_;
         // Before the editor it comes from closes, or the focus would move on to the next control.
         if (focusInGrid) {
             focus->setFocus(Qt::OtherFocusReason);
