@@ -1,14 +1,10 @@
-// The integer conversion against a reading of its grammar built on std::from_chars. Input: the cell text.
+// The integer conversion against a reading of its grammar digit by digit, apart from the std::from_chars
+// that the conversion itself uses. Input: the cell text.
 
 #include "simulation/NumberConversion.h"
 #include "support/FuzzCheck.h"
 
-#include <charconv>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,24 +13,47 @@ using namespace nebulor;
 
 namespace {
 
-// All of `digits` in the given base, no sign; empty when they are not all digits or do not fit.
-std::optional<uint64_t> Unsigned(std::string_view digits, int base) {
-    uint64_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+// The value of a digit of the base (at most 16), or -1.
+int DigitValue(char c, int base) {
+    constexpr std::string_view Lower = "0123456789abcdef";
+    constexpr std::string_view Upper = "0123456789ABCDEF";
+    for (const std::string_view digits : {Lower, Upper}) {
+        const size_t at = digits.substr(0, static_cast<size_t>(base)).find(c);
+        if (at != std::string_view::npos) {
+            return static_cast<int>(at);
+        }
+    }
+    return -1;
+}
+
+// All of `digits` in the base, no sign; empty when there are none, one is no digit, or the value passes
+// limit.
+std::optional<uint64_t> Value(std::string_view digits, int base, uint64_t limit) {
+    if (digits.empty()) {
         return std::nullopt;
+    }
+    uint64_t value = 0;
+    for (const char c : digits) {
+        const int digit = DigitValue(c, base);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+        if (value > limit) {
+            return std::nullopt; // and far from overflowing 64 bits
+        }
     }
     return value;
 }
 
 std::optional<int32_t> Reference(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
+    while (text.starts_with(' ')) {
         text.remove_prefix(1);
     }
     for (const std::string_view prefix : {"0x", "0X", "$", "x", "X"}) {
         if (text.starts_with(prefix)) {
-            const auto value = Unsigned(text.substr(prefix.size()), 16);
-            if (!value || *value > UINT32_MAX) {
+            const auto value = Value(text.substr(prefix.size()), 16, UINT32_MAX);
+            if (!value) {
                 return std::nullopt;
             }
             return static_cast<int32_t>(static_cast<uint32_t>(*value));
@@ -44,11 +63,8 @@ std::optional<int32_t> Reference(std::string_view text) {
     if (negative || text.starts_with('+')) {
         text.remove_prefix(1);
     }
-    if (text.starts_with('-') || text.starts_with('+')) {
-        return std::nullopt; // from_chars would not see this second sign
-    }
-    const auto magnitude = Unsigned(text, 10);
-    if (!magnitude || *magnitude > (negative ? 2147483648u : 2147483647u)) {
+    const auto magnitude = Value(text, 10, negative ? 2147483648u : 2147483647u);
+    if (!magnitude) {
         return std::nullopt;
     }
     return static_cast<int32_t>(negative ? -static_cast<int64_t>(*magnitude)

@@ -2,15 +2,13 @@
 
 #include <QTableView>
 
-class QAbstractButton;
-
 namespace nebulor {
 
 class BodyTableModel;
 class CellEditor;
 
 // TabelaGrid: the grid over the body table, its header row and column fixed. Its current cell always
-// shows an in-place editor, which takes the keyboard focus whenever the grid has it.
+// shows an editor (CellEditor says how it behaves).
 class BodyTableView : public QTableView {
     Q_OBJECT
 public:
@@ -21,17 +19,11 @@ public:
     CellEditor* CurrentEditor() const;
 
 protected:
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void focusInEvent(QFocusEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    bool eventFilter(QObject* object, QEvent* event) override;
+    void updateGeometries() override;
 
 private:
-    void EnsureCurrentCell();
-
     BodyTableModel* model_;
-    QAbstractButton* corner_ = nullptr;
-    bool passingFocusBack_ = false;
+    QWidget* corner_;
 };
 
 } // namespace nebulor

@@ -1,11 +1,15 @@
 #include "settings/CellEditor.h"
 
+#include "settings/BodyTableModel.h"
 #include "settings/CellText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QValidator>
 
 #include <limits>
@@ -23,16 +27,111 @@ public:
     }
 };
 
+// The grid's part: it makes the editors, as Qt's views expect of a delegate, and moves one with the
+// current cell.
+class AlwaysOpenEditor : public QStyledItemDelegate {
+public:
+    AlwaysOpenEditor(QTableView& grid, BodyTableModel& model)
+        : QStyledItemDelegate(&grid), grid_(grid), model_(model) {
+        grid.setItemDelegate(this);
+        // Only this delegate opens and closes the editor, never one of Qt's triggers.
+        grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid.setTabKeyNavigation(false);
+        connect(grid.selectionModel(), &QItemSelectionModel::currentChanged, this, &AlwaysOpenEditor::Move);
+        connect(&model, &QAbstractItemModel::columnsInserted, this, &AlwaysOpenEditor::EnsureCurrentCell);
+        connect(&model, &QAbstractItemModel::columnsRemoved, this, &AlwaysOpenEditor::EnsureCurrentCell);
+        connect(&model, &QAbstractItemModel::modelReset, this, &AlwaysOpenEditor::EnsureCurrentCell);
+        EnsureCurrentCell();
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+                          const QModelIndex& index) const override {
+        return new CellEditor(model_, index, parent);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& /*index*/) const override {
+        static_cast<CellEditor*>(editor)->ShowCell();
+    }
+
+    // The editor has stored every change already.
+    void setModelData(QWidget* /*editor*/, QAbstractItemModel* /*model*/,
+                      const QModelIndex& /*index*/) const override {}
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& /*index*/) const override {
+        editor->setGeometry(option.rect);
+    }
+
+protected:
+    // Qt's delegates end an edit on Tab, Enter, Esc or a lost focus; this editor never ends.
+    bool eventFilter(QObject* /*object*/, QEvent* /*event*/) override { return false; }
+
+private:
+    void EnsureCurrentCell() {
+        const QModelIndex current = grid_.currentIndex();
+        if (!current.isValid() && model_.columnCount() > 0) {
+            grid_.setCurrentIndex(model_.index(0, 0));
+        } else if (current.isValid() && grid_.indexWidget(current) == nullptr) {
+            grid_.openPersistentEditor(current);
+            grid_.setFocusProxy(grid_.indexWidget(current));
+        }
+    }
+
+    void Move(const QModelIndex& current, const QModelIndex& previous) {
+        // The grid has the focus itself, or through the editor it hands it to.
+        const bool focusInGrid = grid_.hasFocus();
+        CellEditor* editor = nullptr;
+        if (current.isValid()) {
+            grid_.openPersistentEditor(current);
+            editor = qobject_cast<CellEditor*>(grid_.indexWidget(current));
+        }
+        if (editor != nullptr) {
+            editor->selectAll();
+        }
+        grid_.setFocusProxy(editor);
+        QWidget* focus = editor != nullptr ? static_cast<QWidget*>(editor) : &grid_;
+        // Before the editor it comes from closes, or the focus would move on to the next control.
+        if (focusInGrid) {
+            focus->setFocus(Qt::OtherFocusReason);
+        }
+        if (previous.isValid()) {
+            grid_.closePersistentEditor(previous);
+        }
+    }
+
+    QTableView& grid_;
+    BodyTableModel& model_;
+};
+
 } // namespace
+
+void CellEditor::KeepOpen(QTableView& grid, BodyTableModel& model) {
+    new AlwaysOpenEditor(grid, model);
+}
 
 bool CellEditor::KeepsKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
 }
 
-CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
+CellEditor::CellEditor(BodyTableModel& model, const QModelIndex& cell, QWidget* parent)
+    : QLineEdit(parent), model_(model), cell_(cell) {
     setFrame(false);
     setMaxLength(std::numeric_limits<int>::max());
     setValidator(new CellTextValidator(this));
+    connect(this, &QLineEdit::textEdited, this, &CellEditor::Store);
+}
+
+void CellEditor::ShowCell() {
+    if (storing_) {
+        return;
+    }
+    const QString text = cell_.data(Qt::EditRole).toString();
+    if (cell_.data(BodyTableModel::CutTextRole).toBool()) {
+        ShowCutText(text);
+    } else if (holdsCutText_ || this->text() != text) {
+        // Setting the same text again would move the cursor.
+        ShowText(text);
+    }
 }
 
 void CellEditor::ShowText(const QString& text) {
@@ -50,6 +149,20 @@ void CellEditor::ShowCutText(const QString& beginning) {
     setText(beginning);
 }
 
+void CellEditor::Store(const QString& text) {
+    const QScopedValueRollback storing(storing_, true);
+    model_.setData(cell_, text, Qt::EditRole);
+}
+
+bool CellEditor::event(QEvent* event) {
+    // Enter and Esc stay here, also when a shortcut of the window would take them.
+    if (event->type() == QEvent::ShortcutOverride && KeepsKey(static_cast<QKeyEvent*>(event)->key())) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
 void CellEditor::keyPressEvent(QKeyEvent* event) {
     if (KeepsKey(event->key())) {
         event->accept();
@@ -62,7 +175,8 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    // An arrow that cannot move the cursor any further moves to the neighbouring cell instead.
+    // An arrow that cannot move the cursor any further goes to the grid, which moves to the neighbouring
+    // cell instead.
     const bool noSelection = !hasSelectedText() && event->modifiers() == Qt::NoModifier;
     if (noSelection && ((event->key() == Qt::Key_Left && cursorPosition() == 0) ||
                         (event->key() == Qt::Key_Right && cursorPosition() == text().size()))) {
@@ -112,7 +226,7 @@ void CellEditor::ReplaceWholeText(const QString& text) {
         return;
     }
     ShowText(text);
-    emit textEdited(text);
+    Store(text);
 }
 
 } // namespace nebulor

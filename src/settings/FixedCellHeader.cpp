@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOption>
+#include <qdrawutil.h>
 
 namespace nebulor {
 
@@ -33,12 +34,7 @@ void FixedCellHeader::PaintCell(QPainter& painter, const QRect& rect, const QWid
     painter.save();
     painter.fillRect(rect, palette.button());
     const QRect cell = rect.adjusted(0, 0, -GridLineWidth, -GridLineWidth);
-    painter.setPen(palette.color(QPalette::Light));
-    painter.drawLine(cell.topLeft(), cell.topRight());
-    painter.drawLine(cell.topLeft(), cell.bottomLeft());
-    painter.setPen(palette.color(QPalette::Dark));
-    painter.drawLine(cell.bottomLeft(), cell.bottomRight());
-    painter.drawLine(cell.topRight(), cell.bottomRight());
+    qDrawShadePanel(&painter, cell, palette, false, 1);
     painter.setPen(gridColor);
     painter.drawLine(rect.topRight(), rect.bottomRight());
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());

@@ -4,6 +4,7 @@
 #include "simulation/CodePage1250.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -29,17 +30,16 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-int HexDigitValue(char c) {
-    if (IsDigit(c)) {
-        return c - '0';
+// All of digits, and nothing else, as a number of the base that fits 32 bits. No sign, prefix or space:
+// from_chars reads none of them into an unsigned number.
+std::optional<uint32_t> UnsignedDigits(std::string_view digits, int base) {
+    uint32_t value = 0;
+    const char* const end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value, base);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    return value;
 }
 
 // The extended value nearest to (integer digits, fraction digits) * 10^exponent, or empty beyond the
@@ -162,60 +162,27 @@ std::optional<long double> ParseReal(std::string_view text, char decimalSeparato
 }
 
 std::optional<int32_t> ParseInteger(std::string_view text) {
-    size_t at = 0;
-    while (at < text.size() && text[at] == ' ') {
-        ++at;
-    }
-    std::string_view rest = text.substr(at);
-    bool hexadecimal = false;
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
     for (const std::string_view prefix : {"0x", "0X", "$", "x", "X"}) {
-        if (rest.substr(0, prefix.size()) == prefix) {
-            rest.remove_prefix(prefix.size());
-            hexadecimal = true;
-            break;
-        }
-    }
-    if (hexadecimal) {
-        if (rest.empty()) {
-            return std::nullopt;
-        }
-        uint64_t value = 0;
-        for (const char c : rest) {
-            const int digit = HexDigitValue(c);
-            if (digit < 0) {
+        if (text.starts_with(prefix)) {
+            const auto value = UnsignedDigits(text.substr(prefix.size()), 16);
+            if (!value) {
                 return std::nullopt;
             }
-            value = value * 16 + static_cast<uint64_t>(digit);
-            if (value > 0xFFFFFFFFu) {
-                return std::nullopt;
-            }
+            // Two's complement: "$FFFFFFFF" is -1.
+            return static_cast<int32_t>(*value);
         }
-        // Two's complement: "$FFFFFFFF" is -1.
-        return static_cast<int32_t>(static_cast<uint32_t>(value));
     }
-    bool negative = false;
-    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
-        negative = rest[0] == '-';
-        rest.remove_prefix(1);
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+')) {
+        text.remove_prefix(1);
     }
-    if (rest.empty()) {
+    const auto magnitude = UnsignedDigits(text, 10);
+    constexpr uint32_t LargestMagnitude = std::numeric_limits<int32_t>::max();
+    if (!magnitude || *magnitude > LargestMagnitude + (negative ? 1u : 0u)) {
         return std::nullopt;
     }
-    int64_t magnitude = 0;
-    for (const char c : rest) {
-        if (!IsDigit(c)) {
-            return std::nullopt;
-        }
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > 2147483648LL) {
-            return std::nullopt;
-        }
-    }
-    const int64_t value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(negative ? 0u - *magnitude : *magnitude);
 }
 
 double TextToDouble(const std::string& text, char decimalSeparator) {

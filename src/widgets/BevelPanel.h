@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QFrame>
+#include <QWidget>
 
 namespace nebulor {
 
-// A panel with an outer and an inner bevel, one pixel each, like the classic desktop tool panels.
-class BevelPanel : public QFrame {
+// A panel with an outer and an inner bevel, one pixel each, like the classic desktop tool panels; its
+// contents lie inside them.
+class BevelPanel : public QWidget {
     Q_OBJECT
 public:
     enum class Bevel { None, Raised, Lowered };

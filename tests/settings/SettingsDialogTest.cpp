@@ -6,6 +6,7 @@
 #include "settings/CellEditor.h"
 #include "settings/CellText.h"
 #include "support/ModalDriver.h"
+#include "support/PixelPicture.h"
 #include "support/Placement.h"
 #include "support/WindowControls.h"
 
@@ -16,8 +17,10 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 
@@ -25,7 +28,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace nebulor {
@@ -195,6 +201,42 @@ TEST_F(SettingsDialogTest, LayoutFollowsTheDesign) {
     ExpectPanelsStacked(*dialog, form2);
 }
 
+TEST_F(SettingsDialogTest, FixedCellsAreRaisedButtonFacesOnTheGrid) {
+    Open();
+    BodyTableView& grid = *form2.TabelaGrid;
+    constexpr QRgb Light = 0xFF00FF00;
+    constexpr QRgb Dark = 0xFFFF0000;
+    constexpr QRgb Face = 0xFF0000FF;
+    QPalette palette = grid.palette();
+    palette.setColor(QPalette::Light, Light);
+    palette.setColor(QPalette::Dark, Dark);
+    palette.setColor(QPalette::Button, Face);
+    palette.setColor(QPalette::ButtonText, Face); // hides the texts, which are not the point here
+    grid.setPalette(palette);
+    const QImage image = grid.grab().toImage();
+    // The grid line between the first two body cells, as the grid draws it.
+    const QPoint bodyCells = grid.viewport()->mapTo(&grid, QPoint(0, 0));
+    const QRgb line = image.pixel(bodyCells + QPoint(55, 10));
+    ASSERT_EQ(image.pixel(bodyCells + QPoint(55, 11)), line);
+
+    // A 55 x 24 button face in a one-pixel raised bevel, then the grid's lines to its right and below.
+    std::string cell = "\n" + std::string(54, 'L') + "DG\n";
+    for (int row = 1; row < 23; ++row) {
+        cell += "L" + std::string(53, '.') + "DG\n";
+    }
+    cell += std::string(55, 'D') + "G\n" + std::string(56, 'G') + "\n";
+    const std::map<QRgb, char> symbols = {{Light, 'L'}, {Dark, 'D'}, {Face, '.'}, {line, 'G'}};
+    const std::pair<const char*, QPoint> cells[] = {
+        {"the corner", {0, 0}},
+        {"the first column's header", {56, 0}},
+        {"the first row's header", {0, 25}},
+    };
+    for (const auto& [name, topLeft] : cells) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(PixelPicture(image, QRect(topLeft, QSize(56, 25)), symbols), cell);
+    }
+}
+
 TEST_F(SettingsDialogTest, TypingGoesIntoTheStoreAtOnceAndTheEditorKeepsEnterAndEsc) {
     Open();
     CellEditor* editor = ClickCell(*dialog, 2, 1);
@@ -209,9 +251,16 @@ TEST_F(SettingsDialogTest, TypingGoesIntoTheStoreAtOnceAndTheEditorKeepsEnterAnd
     QTest::keyClick(editor, Qt::Key_Backspace);
     EXPECT_EQ(state.Table.Cell(2, NameRow), "Lun");
 
+    // Not even a shortcut of the dialog's takes them from the editor.
+    int shortcutsTaken = 0;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QObject::connect(new QShortcut(QKeySequence(key), dialog.get()), &QShortcut::activated,
+                         [&shortcutsTaken] { ++shortcutsTaken; });
+    }
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         SCOPED_TRACE(key);
         QTest::keyClick(editor, key);
+        EXPECT_EQ(shortcutsTaken, 0);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected); // never set: no button was pressed
         EXPECT_EQ(form2.TabelaGrid->CurrentEditor(), editor);
@@ -266,6 +315,82 @@ TEST_F(SettingsDialogTest, ArrowsMoveTheEditorOnceTheCursorIsAtTheEdge) {
     }
     EXPECT_EQ(form2.TabelaGrid->currentIndex(), form2.TabelaGrid->model()->index(YRow - 1, 0));
     EXPECT_TRUE(form2.TabelaGrid->CurrentEditor()->hasFocus());
+}
+
+TEST_F(SettingsDialogTest, ShiftArrowsSelectWithinACellAndLeaveItOnlyUpOrDown) {
+    Open();
+    BodyTableView& grid = *form2.TabelaGrid;
+    const QModelIndex x2 = grid.model()->index(XRow - 1, 1);
+    const struct {
+        const char* name;
+        Qt::Key before; // Qt::Key_unknown: the whole text selected, as on arrival
+        Qt::Key key;
+        int row; // the current cell's table row afterwards, in body column 2
+        QString selectedText;
+    } cases[] = {
+        {"Shift+Right at the end", Qt::Key_End, Qt::Key_Right, XRow, {}},
+        {"Shift+Left at the start", Qt::Key_Home, Qt::Key_Left, XRow, {}},
+        {"Shift+Right over the whole text", Qt::Key_unknown, Qt::Key_Right, XRow, QStringLiteral("150")},
+        {"Shift+Down", Qt::Key_End, Qt::Key_Down, YRow, QStringLiteral("0")},
+        {"Shift+Up", Qt::Key_Home, Qt::Key_Up, NameRow, QStringLiteral("Komet")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickCell(*dialog, 1, XRow);
+        CellEditor* editor = ClickCell(*dialog, 2, XRow);
+        if (c.before != Qt::Key_unknown) {
+            QTest::keyClick(editor, c.before);
+        }
+        QTest::keyClick(editor, c.key, Qt::ShiftModifier);
+        const QModelIndex current = grid.currentIndex();
+        EXPECT_EQ(current, grid.model()->index(c.row - 1, 1));
+        ASSERT_NE(grid.CurrentEditor(), nullptr);
+        EXPECT_TRUE(grid.CurrentEditor()->hasFocus());
+        EXPECT_EQ(grid.CurrentEditor()->selectedText(), c.selectedText);
+        // Up and down select the range of cells from where the move began, as the grid's range selection
+        // does.
+        QModelIndexList selected = grid.selectionModel()->selectedIndexes();
+        std::sort(selected.begin(), selected.end());
+        QModelIndexList range = {x2};
+        if (current != x2) {
+            range.append(current);
+        }
+        std::sort(range.begin(), range.end());
+        EXPECT_EQ(selected, range);
+    }
+}
+
+TEST_F(SettingsDialogTest, AltGrTypesOverACutTextAsOverAnyOther) {
+    Open();
+    const std::string shortText = "Sonce";
+    const std::string cutText(5000, 'a');
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;                    // what the keyboard sends with the key
+        std::optional<std::string> cell; // the cell afterwards; empty: unchanged
+    } cases[] = {
+        {"AltGr as Ctrl+Alt", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("€"), "\x80"},
+        {"AltGr with Shift", Qt::Key_L, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier,
+         QStringLiteral("Ł"), "\xA3"},
+        {"AltGr as the group switch", Qt::Key_At, Qt::GroupSwitchModifier, QStringLiteral("@"), "@"},
+        {"AltGr without a character", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, {}, std::nullopt},
+        {"AltGr with a character outside the code page", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier,
+         QStringLiteral("→"), std::nullopt},
+        {"Ctrl alone", Qt::Key_E, Qt::ControlModifier, QStringLiteral("\x05"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& before : {shortText, cutText}) {
+            SCOPED_TRACE(testing::Message() << c.name << " over " << before.size() << " characters");
+            state.Table.SetCell(1, NameRow, before);
+            form2.TabelaGrid->TableModel()->Reload();
+            ClickCell(*dialog, 2, NameRow);
+            CellEditor* editor = ClickCell(*dialog, 1, NameRow);
+            QTest::sendKeyEvent(QTest::Click, editor, c.key, c.text, c.modifiers);
+            EXPECT_TRUE(state.Table.Cell(1, NameRow) == c.cell.value_or(before));
+        }
+    }
 }
 
 TEST_F(SettingsDialogTest, TableFilledWhileHiddenShowsAtTheNextOpening) {

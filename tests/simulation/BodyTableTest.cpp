@@ -54,28 +54,5 @@ TEST(BodyTableTest, CellsHoldEveryByte) {
     EXPECT_EQ(table.Cell(1, NameRow), bytes);
 }
 
-TEST(BodyTableTest, InitialisationWritesHeadersAndTheTwoDefaultBodies) {
-    BodyTable table;
-    SimulationState state;
-    state.Masses[1] = 42.0; // must stay: initialising converts nothing
-    InitialiseBodyTable(table, state);
-
-    EXPECT_EQ(state.BodyCount, 2);
-    EXPECT_EQ(state.Masses[1], 42.0);
-    EXPECT_EQ(table.ColCount(), 3);
-    const char* const expected[BodyTable::RowCount][3] = {
-        {" \x8At.", "  1", "  2"}, // 8A: S caron in code page 1250
-        {" Ime:", "Sonce", "Komet"}, {"  x=", "0", "150"},  {"  y=", "0", "0"}, {" vx=", "0", "0"},
-        {" vy=", "0", "15"},         {"  m=", "2000", "1"}, {"  r=", "7", "2"},
-    };
-    for (int row = 0; row < BodyTable::RowCount; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            SCOPED_TRACE(testing::Message() << "column " << column << ", row " << row);
-            EXPECT_EQ(table.Cell(column, row), expected[row][column]);
-        }
-    }
-    EXPECT_EQ(table.Cell(3, HeaderRow), "");
-}
-
 } // namespace
 } // namespace nebulor

@@ -172,6 +172,10 @@ TEST(TableLoadingTest, InitialisedTableAgreesWithTheDefaultState) {
     BodyTable table;
     SimulationState loaded = EarlierState(0);
     InitialiseBodyTable(table, loaded);
+    // Initialising sets the count and converts nothing.
+    EXPECT_EQ(loaded.BodyCount, 2);
+    ExpectBody(loaded, 1, Unchanged);
+    ExpectBody(loaded, 2, Unchanged);
     LoadStateFromTable(table, loaded, '.');
     for (int body = 1; body <= 2; ++body) {
         ExpectBody(loaded, body,
