@@ -109,8 +109,10 @@ void MainWindow::SaveUnderChosenName() {
     if (!chosen) {
         return;
     }
-    state_.SceneFileName = FileSystemName(*chosen);
-    WriteSceneFile(state_.SceneFileName, state_.Table, state_.Simulation.BodyCount);
+    // Named only once written: a failed Save As leaves the caption and the name Save writes to as they were.
+    const std::string name = FileSystemName(*chosen);
+    WriteSceneFile(name, state_.Table, state_.Simulation.BodyCount);
+    state_.SceneFileName = name;
     ShowSceneFileName();
 }
 

@@ -112,11 +112,11 @@ protected:
         form1.StopGumb->setEnabled(true);
     }
 
-    // The text of the error box that the command shows.
+    // The text of the error box that the command shows, without the breaks it gets for wrapping.
     template <typename Command> static QString BoxTextOf(Command command) {
         QString text;
         WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
-            text = box.text();
+            text = box.text().remove(QChar(0x200B));
             box.button(QMessageBox::Ok)->click();
         });
         command();
@@ -418,13 +418,16 @@ TEST_F(FileCommandsTest, SaveAsReplacesAnExistingFileWithoutAQuestion) {
     EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + path));
 }
 
-TEST_F(FileCommandsTest, FailedSaveKeepsTheCaption) {
-    // Save As into a folder that does not exist.
+TEST_F(FileCommandsTest, FailedSaveChangesNeitherCaptionNorName) {
+    // Save As into a folder that does not exist: the next Save asks for a name again.
     const std::string nowhere = directory / "missing/scene.nbl";
     AnswerFileDialog(nowhere);
     EXPECT_EQ(Failure([&] { window.Shranikot1Click(); }), "Invalid filename");
-    EXPECT_EQ(state.SceneFileName, nowhere);
+    EXPECT_EQ(state.SceneFileName, "");
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Nebulor"));
+    EXPECT_TRUE(fs::is_empty(directory.Path()));
+    CancelFileDialog();
+    window.Shrani1Click();
     EXPECT_TRUE(fs::is_empty(directory.Path()));
 
     // Save As onto a pipe that nobody reads: refused at once, where writing would wait for ever.
@@ -444,6 +447,12 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheCaption) {
     fs::create_directory(path);
     EXPECT_EQ(Failure([&] { window.Shrani1Click(); }), "File access denied");
     EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(state.SceneFileName, path);
+    EXPECT_EQ(window.windowTitle(), caption);
+
+    // Save As that fails after a successful one: Save still writes to the earlier name.
+    AnswerFileDialog(nowhere);
+    EXPECT_EQ(Failure([&] { window.Shranikot1Click(); }), "Invalid filename");
     EXPECT_EQ(state.SceneFileName, path);
     EXPECT_EQ(window.windowTitle(), caption);
 }
