@@ -6,7 +6,12 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char* argv[]) {
+    // Past a file size limit a write then fails with EFBIG, reported like a full disk, instead of the
+    // signal ending the program with the file half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication::setApplicationVersion(QStringLiteral(NEBULOR_VERSION));
     {
         // Also on a terminal without a display.
