@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication application(argc, argv);
     nebulor::SlovenianTranslations translations;
-    const auto sceneFile = nebulor::CommandLine().SceneFile(QCoreApplication::arguments());
+    const auto sceneFile = nebulor::CommandLine().SceneFile(argc, argv);
 
     nebulor::AppState state;
     nebulor::MainWindow form1(state);
