@@ -3,6 +3,7 @@
 #include "scene/FileError.h"
 #include "simulation/NumberConversion.h"
 #include "support/ModalDriver.h"
+#include "support/SceneBytes.h"
 #include "support/SurfacePixels.h"
 #include "support/TemporaryDirectory.h"
 #include "support/WindowControls.h"
@@ -36,8 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string DefaultScene = "2\r\nSonce\r\n0\r\n0\r\n0\r\n0\r\n2000\r\n7\r\n"
-                                 "Komet\r\n150\r\n0\r\n0\r\n15\r\n1\r\n2\r\n";
+const std::string DefaultScene = DefaultSceneBytes();
 
 // Types the name into the dialog's file name field and presses Enter, as a user would.
 void TypeFileName(QFileDialog& dialog, const QString& name) {
@@ -301,10 +301,7 @@ TEST_F(FileCommandsTest, FailedOpenChangesNothingAndSaveStillWritesTheEarlierFil
     window.Odpri1Click();
     state.Table.SetCell(1, NameRow, "Zvezda");
 
-    std::string manyBodies = "26\r\n";
-    for (int line = 0; line < 26 * 7; ++line) {
-        manyBodies += std::to_string(line) + "\r\n";
-    }
+    const std::string manyBodies = NumberedSceneBytes(26);
     struct Case {
         const char* name;
         std::string bytes; // written to the file unless empty
@@ -351,7 +348,8 @@ TEST_F(FileCommandsTest, ConversionErrorAfterOpenKeepsTheTextsForCorrectionInThe
 
     // Body 2's vy is not a number: body 1 and body 2's x, y and vx are converted, nothing after.
     const std::string path = directory / "bad.nbl";
-    const std::string bad = "2\r\nA\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nB\r\n7\r\n8\r\n9\r\nabc\r\n10\r\n11\r\n";
+    const std::string bad =
+        SceneBytes("2", {"A", "1", "2", "3", "4", "5", "6", "B", "7", "8", "9", "abc", "10", "11"});
     WriteBytes(path, bad);
     state.Simulation.CurrentBuffer = 1;
     const Snapshot before = Take();
@@ -378,7 +376,7 @@ TEST_F(FileCommandsTest, ConversionErrorAfterOpenKeepsTheTextsForCorrectionInThe
     state.Table.SetCell(2, VyRow, "-1");
     window.Shrani1Click();
     EXPECT_EQ(ReadBytes(path),
-              "2\r\nA\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nB\r\n7\r\n8\r\n9\r\n-1\r\n10\r\n11\r\n");
+              SceneBytes("2", {"A", "1", "2", "3", "4", "5", "6", "B", "7", "8", "9", "-1", "10", "11"}));
     EXPECT_EQ(ReadBytes(earlier), DefaultScene);
 }
 
@@ -386,7 +384,7 @@ TEST_F(FileCommandsTest, LongBadCellIsQuotedByItsBeginning) {
     // A megabyte of digits and then a letter, in the first cell that is converted.
     const std::string path = directory / "long.nbl";
     const std::string digits(1'000'000, '7');
-    WriteBytes(path, "1\r\nA\r\n" + digits + "x\r\n0\r\n0\r\n0\r\n1\r\n2\r\n");
+    WriteBytes(path, SceneBytes("1", {"A", digits + "x", "0", "0", "0", "1", "2"}));
     AnswerFileDialog(path);
     EXPECT_EQ(
         BoxTextOf([&] { form1.Odpri1->trigger(); }),
