@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -455,6 +456,38 @@ TEST_F(FileCommandsTest, FailedSaveChangesNeitherCaptionNorName) {
     EXPECT_EQ(window.windowTitle(), caption);
 }
 
+TEST_F(FileCommandsTest, EndlessFileShowsProgressWhileTheWindowPaintsAndCancelChangesNothing) {
+    // Reads as zeros without end, skipped as blanks before the count.
+    const std::string path = directory / "endless.nbl";
+    fs::create_symlink("/proc/self/pagemap", path);
+    const Snapshot before = Take();
+    struct PaintCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+        int paints = 0;
+    } counter;
+    form1.Slika->installEventFilter(&counter);
+    QString label;
+    int paintsWhileReading = 0;
+    WhenModalOpens<QProgressDialog>([&](QProgressDialog& dialog) {
+        label = dialog.labelText();
+        const int paints = counter.paints;
+        form1.Slika->update();
+        QTest::qWait(200);
+        paintsWhileReading = counter.paints - paints;
+        QTest::mouseClick(dialog.findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    AnswerFileDialog(path);
+    window.Odpri1Click();
+    EXPECT_EQ(label, QString::fromStdString("Odpiram datoteko " + path + " \u2026"));
+    EXPECT_GT(paintsWhileReading, 0);
+    EXPECT_TRUE(Take() == before);
+    EXPECT_EQ(state.SceneFileName, "");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // Drags and drops over the middle of the picture: Qt hands them on to the first widget that takes drops.
 class DropTest : public FileCommandsTest {
 protected:
@@ -493,6 +526,22 @@ TEST_F(DropTest, OneSceneFileOpensAsOpenDoes) {
     EXPECT_FALSE(state.Simulation.Running);
     EXPECT_EQ(state.Simulation.BodyCount, 1);
     EXPECT_EQ(ScenePixel(100, 50), Blue);
+}
+
+TEST_F(DropTest, ANameThatIsNotUtf8OpensAndSavesBackUnderItself) {
+    // "č" in Latin-2, as old disks and archives hold it.
+    const std::string path = directory / "zvezde-\xE8.nbl";
+    WriteBytes(path, SceneBytes("1", {"Zvezda", "100", "50", "3", "-4", "900", "5"}));
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"))});
+    ASSERT_TRUE(Drop(*data));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.windowTitle() != QStringLiteral("Nebulor"); }));
+    EXPECT_EQ(state.SceneFileName, path);
+    EXPECT_EQ(state.Table.Cell(1, NameRow), "Zvezda");
+    state.Table.SetCell(1, NameRow, "Sonce");
+    window.Shrani1Click();
+    EXPECT_EQ(ReadBytes(path), SceneBytes("1", {"Sonce", "100", "50", "3", "-4", "900", "5"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory.Path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(DropTest, AFailingSceneFileShowsItsErrorInTheBox) {
