@@ -1,5 +1,6 @@
 // How soon the window paints again while Open reads a file that never ends (/proc/self/pagemap through a
-// link reads as zeros for ever), and how soon the progress dialog shows. Runs on Qt's offscreen platform.
+// link reads as zeros for ever), and how soon the progress dialog shows, both from the command's start. Runs
+// on Qt's offscreen platform.
 
 #include "app/MainWindow.h"
 
@@ -45,11 +46,12 @@ void RepaintWhileReadingAnEndlessFile(benchmark::State& bench) {
         FirstPaint paint;
         slika->installEventFilter(&paint);
         double dialogMilliseconds = 0;
+        bool updateAsked = false;
         // Asks for a repaint once the reading has begun, and cancels once the dialog has shown.
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!paint.clock.isValid()) {
-                paint.clock.start();
+            if (!updateAsked) {
+                updateAsked = true;
                 slika->update();
                 return;
             }
@@ -60,9 +62,10 @@ void RepaintWhileReadingAnEndlessFile(benchmark::State& bench) {
                 dialog->findChild<QPushButton*>()->click();
             }
         });
+        paint.clock.start();
         window.QueueOpen(link);
         QTimer::singleShot(0, [&] { poll.start(1); });
-        while (poll.isActive() || QApplication::activeModalWidget() != nullptr || !paint.clock.isValid()) {
+        while (poll.isActive() || QApplication::activeModalWidget() != nullptr || !updateAsked) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         slika->removeEventFilter(&paint);

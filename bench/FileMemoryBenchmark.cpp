@@ -56,12 +56,11 @@ std::string BenchFolder() {
     return folder.string();
 }
 
-void SetCounters(benchmark::State& bench, std::pair<double, double> peakAndStart) {
-    const double fileMegabytes = static_cast<double>(bench.range(0)) / (1024.0 * 1024.0);
-    bench.counters["file_MB"] = fileMegabytes;
+// tableMegabytes: what the table grew by during the command (Open fills it; Save finds it filled).
+void SetCounters(benchmark::State& bench, std::pair<double, double> peakAndStart, double tableMegabytes) {
+    bench.counters["file_MB"] = static_cast<double>(bench.range(0)) / (1024.0 * 1024.0);
     bench.counters["peak_MB"] = peakAndStart.first;
-    // What the command took beyond the table it filled or wrote (the name cell, the file's size).
-    bench.counters["beyond_table_MB"] = peakAndStart.first - peakAndStart.second - fileMegabytes;
+    bench.counters["beyond_table_MB"] = peakAndStart.first - peakAndStart.second - tableMegabytes;
 }
 
 // A scene whose body's name is the file's size, opened into a table.
@@ -85,7 +84,7 @@ void Open(benchmark::State& bench) {
         });
     }
     fs::remove_all(folder);
-    SetCounters(bench, peak);
+    SetCounters(bench, peak, static_cast<double>(bench.range(0)) / (1024.0 * 1024.0));
 }
 
 // The same table saved by rename (a new file) and in place (a file with a second link).
@@ -110,7 +109,7 @@ void Save(benchmark::State& bench, bool inPlace) {
         fs::remove(folder + "/second.nbl");
     }
     fs::remove_all(folder);
-    SetCounters(bench, peak);
+    SetCounters(bench, peak, 0);
 }
 
 // clang-format off
