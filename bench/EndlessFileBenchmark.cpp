@@ -64,7 +64,7 @@ void RepaintWhileReadingAnEndlessFile(benchmark::State& bench) {
         });
         paint.clock.start();
         window.QueueOpen(link);
-        QTimer::singleShot(0, [&] { poll.start(1); });
+        poll.start(1);
         while (poll.isActive() || QApplication::activeModalWidget() != nullptr || !updateAsked) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
