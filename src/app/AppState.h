@@ -20,7 +20,7 @@ struct AppState {
     BodyTable Table;
     Surface Display; // the picture shown by Slika
     BodyDrawing Drawing{Simulation, Display};
-    std::string SceneFileName; // full path, UTF-8; empty until a file dialog returns a name
+    std::string SceneFileName; // full path, in the file system's bytes; empty until a file is named
     char DecimalSeparator = '.';
 };
 

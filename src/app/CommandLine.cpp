@@ -1,10 +1,11 @@
 #include "app/CommandLine.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace nebulor {
 
@@ -25,14 +26,29 @@ void CommandLine::AnswerWithoutWindows(const QStringList& arguments) {
     }
 }
 
-std::optional<QString> CommandLine::SceneFile(const QStringList& arguments) {
+std::optional<std::string> CommandLine::SceneFile(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QFile::decodeName(argv[i]);
+    }
     parser_.process(arguments);
     RefuseMoreThanOneFile();
     const QStringList files = parser_.positionalArguments();
     if (files.isEmpty()) {
         return std::nullopt;
     }
-    return QFileInfo(files.front()).absoluteFilePath();
+    // The decoded text loses bytes that are not UTF-8; the argument it came from has them.
+    std::filesystem::path file;
+    for (int i = argc - 1; i > 0; --i) {
+        if (arguments[i] == files.front()) {
+            file = argv[i];
+            break;
+        }
+    }
+    std::error_code unknown;
+    return (file.is_absolute() ? file : std::filesystem::current_path(unknown) / file)
+        .lexically_normal()
+        .string();
 }
 
 void CommandLine::RefuseMoreThanOneFile() const {

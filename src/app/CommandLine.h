@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 namespace nebulor {
 
@@ -18,8 +19,10 @@ public:
     // otherwise. Qt's own options (-platform, ...) are known only once QApplication has taken them out, so
     // a line that does not parse yet waits for SceneFile.
     void AnswerWithoutWindows(const QStringList& arguments);
-    // The scene file named, as a full path; answers anything else and ends the program.
-    std::optional<QString> SceneFile(const QStringList& arguments);
+    // The scene file named, as a full path in the file system's bytes (the argument's own, so that a name
+    // that is not UTF-8 stays as it is); answers anything else and ends the program. argv as QApplication
+    // left it, without Qt's own options.
+    std::optional<std::string> SceneFile(int argc, char* argv[]);
 
 private:
     void RefuseMoreThanOneFile() const;

@@ -1,7 +1,9 @@
 #include "app/MainWindow.h"
 
+#include "app/FileProgressDialog.h"
 #include "app/FileSizeColumn.h"
 #include "scene/SceneFile.h"
+#include "scene/SceneReader.h"
 #include "simulation/TableLoading.h"
 
 #include <QAbstractItemView>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 
 #include <optional>
+#include <utility>
 
 namespace nebulor {
 
@@ -53,6 +56,12 @@ std::string FileSystemName(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+// "Odpiram datoteko /pot/scena.nbl …": what the progress dialog says the command does.
+QString ProgressText(const QString& doing, const std::string& name) {
+    return doing + QStringLiteral(" datoteko ") + QFile::decodeName(QByteArray::fromStdString(name)) +
+           QStringLiteral(" \u2026");
+}
+
 } // namespace
 
 void MainWindow::CreateFileDialogs() {
@@ -74,19 +83,31 @@ void MainWindow::Odpri1Click() {
     if (!chosen) {
         return;
     }
-    OpenSceneFile(*chosen);
+    OpenSceneFile(FileSystemName(*chosen));
 }
 
-void MainWindow::OpenSceneFile(const QString& path) {
-    const std::string name = FileSystemName(path);
-    // Read whole before anything changes: a file that cannot be read leaves the table, the state, the
-    // caption and the name a later Save writes to as they were.
-    ReadSceneFile(name, state_.Table, state_.Simulation);
+void MainWindow::OpenSceneFile(const std::string& name) {
+    // Read whole before anything changes: a file that cannot be read, or whose reading is cancelled,
+    // leaves the table, the state, the caption and the name a later Save writes to as they were.
+    SceneContents scene;
+    const bool read = RunFileWork(this, ProgressText(QStringLiteral("Odpiram"), name),
+                                  [&](FileProgress& progress) { scene = ReadSceneFile(name, progress); });
+    if (!read) {
+        return;
+    }
+    PutSceneIntoTable(std::move(scene), state_.Table, state_.Simulation);
     // The table now holds this file's texts, also when a cell fails to convert, so Save belongs here.
     state_.SceneFileName = name;
     ShowSceneFileName();
     LoadStateFromTable(state_.Table, state_.Simulation, state_.DecimalSeparator);
     ShowStartConfiguration();
+}
+
+bool MainWindow::WriteScene(const std::string& name) {
+    // The worker only reads the table, and no input reaches a window that could change it meanwhile.
+    return RunFileWork(this, ProgressText(QStringLiteral("Shranjujem"), name), [&](FileProgress& progress) {
+        WriteSceneFile(name, state_.Table, state_.Simulation.BodyCount, progress);
+    });
 }
 
 void MainWindow::Shrani1Click() {
@@ -95,7 +116,7 @@ void MainWindow::Shrani1Click() {
         SaveUnderChosenName();
         return;
     }
-    WriteSceneFile(state_.SceneFileName, state_.Table, state_.Simulation.BodyCount);
+    WriteScene(state_.SceneFileName);
 }
 
 void MainWindow::Shranikot1Click() {
@@ -109,8 +130,13 @@ void MainWindow::SaveUnderChosenName() {
     if (!chosen) {
         return;
     }
-    state_.SceneFileName = FileSystemName(*chosen);
-    WriteSceneFile(state_.SceneFileName, state_.Table, state_.Simulation.BodyCount);
+    // Named only once written: a failed or cancelled Save As leaves the caption and the name Save writes
+    // to as they were.
+    const std::string name = FileSystemName(*chosen);
+    if (!WriteScene(name)) {
+        return;
+    }
+    state_.SceneFileName = name;
     ShowSceneFileName();
 }
 

@@ -23,7 +23,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
 #include <optional>
+#include <string>
 
 namespace nebulor {
 
@@ -39,17 +41,23 @@ template <typename Control> Control* Named(Control* control, const char* name) {
     return control;
 }
 
-// The one local scene file that a drag carries, or nothing.
-std::optional<QString> DraggedSceneFile(const QMimeData& data) {
+// The one local scene file that a drag carries, as the file system's bytes, or nothing. The bytes come
+// from the address as sent, so a name that is not UTF-8 arrives unchanged.
+std::optional<std::string> DraggedSceneFile(const QMimeData& data) {
     const QList<QUrl> urls = data.urls();
     if (urls.size() != 1 || !urls.front().isLocalFile()) {
         return std::nullopt;
     }
-    const QFileInfo file(urls.front().toLocalFile());
-    if (file.isDir() || file.suffix().compare(QLatin1String("nbl"), Qt::CaseInsensitive) != 0) {
+    const std::filesystem::path file =
+        QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    std::error_code unknown;
+    const bool nbl =
+        QString::fromLatin1(file.extension().c_str()).compare(QLatin1String(".nbl"), Qt::CaseInsensitive) ==
+        0;
+    if (!file.is_absolute() || std::filesystem::is_directory(file, unknown) || !nbl) {
         return std::nullopt;
     }
-    return file.absoluteFilePath();
+    return file.lexically_normal().string();
 }
 
 } // namespace
@@ -198,11 +206,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void MainWindow::QueueOpen(const QString& path) {
-    QTimer::singleShot(0, this, [this, path] {
+void MainWindow::QueueOpen(const std::string& name) {
+    QTimer::singleShot(0, this, [this, name] {
         Guarded(this, [&] {
             StopRun(); // as Open's first step
-            OpenSceneFile(path);
+            OpenSceneFile(name);
         });
     });
 }

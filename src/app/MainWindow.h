@@ -49,8 +49,9 @@ public:
     void Shrani1Click();
     void Shranikot1Click();
     // Opens a file named outside the Open dialog (command line, a dropped file) as Open does, once the
-    // event loop gets to it; a failure shows in the error box.
-    void QueueOpen(const QString& path);
+    // event loop gets to it; a failure shows in the error box. name is the path's bytes as the file
+    // system has them, which need not be UTF-8.
+    void QueueOpen(const std::string& name);
 
     // Settings.
     void Nastavitve1Click();
@@ -85,7 +86,9 @@ private:
     void CreateFileDialogs();
     void SaveUnderChosenName();
     // Open's steps once the run is stopped and the name chosen.
-    void OpenSceneFile(const QString& path);
+    void OpenSceneFile(const std::string& name);
+    // Writes the table to the file, showing progress when it takes long; false when cancelled.
+    bool WriteScene(const std::string& name);
     void ShowSceneFileName();
 
     AppState& state_;

@@ -6,7 +6,12 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char* argv[]) {
+    // Past a file size limit a write then fails with EFBIG, reported like a full disk, instead of the
+    // signal ending the program with the file half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication::setApplicationVersion(QStringLiteral(NEBULOR_VERSION));
     {
         // Also on a terminal without a display.
@@ -16,7 +21,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication application(argc, argv);
     nebulor::SlovenianTranslations translations;
-    const auto sceneFile = nebulor::CommandLine().SceneFile(QCoreApplication::arguments());
+    const auto sceneFile = nebulor::CommandLine().SceneFile(argc, argv);
 
     nebulor::AppState state;
     nebulor::MainWindow form1(state);

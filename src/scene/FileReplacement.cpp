@@ -1,11 +1,16 @@
 #include "scene/FileReplacement.h"
 
+#include "scene/FileDescriptor.h"
 #include "scene/FileError.h"
-#include "scene/PathParts.h"
+#include "scene/LinkFollowing.h"
+#include "scene/TemporaryFile.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -14,43 +19,13 @@ namespace nebulor {
 
 namespace {
 
-// Creating a file says ENOENT only when a directory on its path is missing.
-FileError CreationError(int error) {
-    return FileErrorFromErrno(error == ENOENT ? ENOTDIR : error);
-}
+constexpr std::size_t ChunkBytes = 64 * 1024;
 
 void ThrowIfFailed(int result) {
     if (result != 0) {
         throw FileErrorFromErrno(errno);
     }
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0) {
-            close(descriptor_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return descriptor_; }
-
-    // Closes now; a failure here (a delayed write error, for instance) is the write's failure.
-    void CloseChecked() {
-        const int descriptor = descriptor_;
-        descriptor_ = -1;
-        // Linux releases the descriptor even when close reports EINTR, so that is no failure.
-        if (close(descriptor) != 0 && errno != EINTR) {
-            throw FileErrorFromErrno(errno);
-        }
-    }
-
-private:
-    int descriptor_;
-};
 
 void WriteAllAt(int descriptor, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
@@ -66,175 +41,282 @@ void WriteAllAt(int descriptor, std::string_view bytes, off_t offset) {
     }
 }
 
-std::string ReadAll(int descriptor) {
-    std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = pread(descriptor, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
-        if (count < 0) {
+// Writes from the start of a file: small pieces gathered into chunks, long ones as they stand, with a
+// stopping point after every chunk.
+class FileSink : public ByteSink {
+public:
+    FileSink(int descriptor, FileProgress& progress) : descriptor_(descriptor), progress_(progress) {
+        buffer_.reserve(ChunkBytes);
+    }
+
+    void Write(std::string_view bytes) override {
+        if (buffer_.size() + bytes.size() <= ChunkBytes) {
+            buffer_ += bytes;
+            if (buffer_.size() == ChunkBytes) {
+                Flush();
+            }
+            return;
+        }
+        Flush();
+        while (bytes.size() >= ChunkBytes) {
+            WriteChunk(bytes.substr(0, ChunkBytes));
+            bytes.remove_prefix(ChunkBytes);
+        }
+        buffer_ = bytes;
+    }
+
+    void Flush() {
+        if (!buffer_.empty()) {
+            WriteChunk(buffer_);
+            buffer_.clear();
+        }
+    }
+
+    off_t Written() const { return written_; }
+
+private:
+    void WriteChunk(std::string_view chunk) {
+        WriteAllAt(descriptor_, chunk, written_);
+        written_ += static_cast<off_t>(chunk.size());
+        progress_.Add(chunk.size());
+        progress_.StoppingPoint();
+    }
+
+    int descriptor_;
+    FileProgress& progress_;
+    std::string buffer_;
+    off_t written_ = 0;
+};
+
+// Writes the content from the start of the file, cuts the file to its length and makes it durable.
+void WriteContent(int descriptor, const FileContent& content, FileProgress& progress) {
+    FileSink sink(descriptor, progress);
+    content.WriteTo(sink);
+    sink.Flush();
+    ThrowIfFailed(ftruncate(descriptor, sink.Written()));
+    ThrowIfFailed(fsync(descriptor));
+}
+
+// Copies the first length bytes of one file to the start of another, in the kernel where it can.
+void CopyBytes(int from, int to, off_t length, FileProgress* progress) {
+    off_t done = 0;
+    bool inKernel = true;
+    std::string buffer;
+    while (done < length) {
+        const auto chunk = static_cast<std::size_t>(std::min<off_t>(length - done, 16 * ChunkBytes));
+        ssize_t copied = -1;
+        if (inKernel) {
+            off_t in = done;
+            off_t out = done;
+            copied = copy_file_range(from, &in, to, &out, chunk, 0);
+            if (copied < 0 && errno != EINTR) {
+                // Across file systems, or where the file system cannot: by hand.
+                inKernel = false;
+                continue;
+            }
+        } else {
+            buffer.resize(ChunkBytes);
+            copied = pread(from, buffer.data(), std::min(chunk, buffer.size()), done);
+            if (copied > 0) {
+                WriteAllAt(to, std::string_view(buffer.data(), static_cast<std::size_t>(copied)), done);
+            }
+        }
+        if (copied < 0) {
             if (errno == EINTR) {
                 continue;
             }
             throw FileErrorFromErrno(errno);
         }
-        if (count == 0) {
-            return bytes;
+        if (copied == 0) {
+            break; // the file got shorter meanwhile
         }
-        bytes.append(buffer, static_cast<std::size_t>(count));
+        done += copied;
+        if (progress != nullptr) {
+            progress->Add(static_cast<std::uint64_t>(copied));
+            progress->StoppingPoint();
+        }
+    }
+}
+
+void SyncFolder(int folder) {
+    const FileDescriptor listing(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing.IsOpen()) {
+        [[maybe_unused]] const int synced = fsync(listing.Get());
     }
 }
 
-// The file a save through path changes: every symbolic link followed, also the last one when the file
-// it names does not exist yet.
-std::string FollowLinks(std::string path) {
-    constexpr int MaxLinks = 40; // as the system allows on one path
-    for (int link = 0; link < MaxLinks; ++link) {
-        struct stat status {};
-        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return path;
+// A file's extended attributes (its access list among them) by name; nothing when it cannot say.
+std::optional<std::map<std::string, std::string>> ExtendedAttributes(int descriptor) {
+    std::string names;
+    for (;;) {
+        const ssize_t size = flistxattr(descriptor, nullptr, 0);
+        if (size < 0) {
+            return errno == ENOTSUP ? std::optional(std::map<std::string, std::string>{}) : std::nullopt;
         }
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-        if (length < 0) {
-            throw FileErrorFromErrno(errno);
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t listed = flistxattr(descriptor, names.data(), names.size());
+        if (listed >= 0) {
+            names.resize(static_cast<std::size_t>(listed));
+            break;
         }
-        if (static_cast<std::size_t>(length) == target.size()) {
-            throw FileErrorFromErrno(ENAMETOOLONG);
-        }
-        target.resize(static_cast<std::size_t>(length));
-        // The system resolves ".." in the link after the folders before it, so joining the texts is exact.
-        path = target.starts_with('/') ? target : DirectoryOf(path) + "/" + target;
-    }
-    throw FileErrorFromErrno(ELOOP);
-}
-
-mode_t NewFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// Whether the new file, made by this user, can take the old one's owner, group and mode.
-bool TakesIdentity(int descriptor, const struct stat& old) {
-    // chown first: it clears the set-user-ID and set-group-ID bits, which chmod then sets again.
-    if (fchown(descriptor, old.st_uid, old.st_gid) != 0 || fchmod(descriptor, old.st_mode & 07777) != 0) {
-        return false;
-    }
-    struct stat made {};
-    return fstat(descriptor, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
-           (made.st_mode & 07777) == (old.st_mode & 07777);
-}
-
-bool HasAccessControlList(const std::string& path) {
-    return getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) >= 0;
-}
-
-// So that a rename survives a crash; the content already has.
-void SyncDirectoryOf(const std::string& path) {
-    const Descriptor directory(open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Get() >= 0) {
-        [[maybe_unused]] const int synced = fsync(directory.Get());
-    }
-}
-
-// A temporary file beside the target, removed again unless it was renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& target)
-        : name_(DirectoryOf(target) + "/." + FileNameOf(target).substr(0, MaxNamePart) + ".XXXXXX"),
-          file_(mkostemp(name_.data(), O_CLOEXEC)), created_(file_.Get() >= 0) {}
-    ~TemporaryFile() {
-        if (created_ && !renamed_) {
-            unlink(name_.c_str());
+        if (errno != ERANGE) {
+            return std::nullopt;
         }
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool Created() const { return created_; }
-    Descriptor& File() { return file_; }
-
-    // False when the folder does not allow it, as a sticky folder refuses it over another user's file.
-    bool RenameOver(const std::string& target) {
-        if (rename(name_.c_str(), target.c_str()) != 0) {
-            if (errno == EPERM || errno == EACCES) {
-                return false;
+    std::map<std::string, std::string> attributes;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name(names.c_str() + at);
+        at += name.size() + 1;
+        std::string value;
+        for (;;) {
+            const ssize_t size = fgetxattr(descriptor, name.c_str(), nullptr, 0);
+            if (size < 0) {
+                return std::nullopt;
             }
-            throw CreationError(errno);
+            value.resize(static_cast<std::size_t>(size));
+            const ssize_t read = fgetxattr(descriptor, name.c_str(), value.data(), value.size());
+            if (read >= 0) {
+                value.resize(static_cast<std::size_t>(read));
+                break;
+            }
+            if (errno != ERANGE) {
+                return std::nullopt;
+            }
         }
-        renamed_ = true;
-        return true;
+        attributes.emplace(name, std::move(value));
     }
-
-private:
-    // Leaves room for the dot and the suffix within the usual 255-byte limit on a file name.
-    static constexpr std::size_t MaxNamePart = 200;
-    std::string name_;
-    Descriptor file_;
-    bool created_;
-    bool renamed_ = false;
-};
-
-void WriteAndSync(Descriptor& file, std::string_view bytes) {
-    WriteAllAt(file.Get(), bytes, 0);
-    ThrowIfFailed(fsync(file.Get()));
-    file.CloseChecked();
+    return attributes;
 }
 
-void CreateFile(const std::string& target, std::string_view bytes) {
-    TemporaryFile temporary(target);
-    if (!temporary.Created()) {
-        throw CreationError(errno);
+// Gives the new file everything of the old one that a rename would otherwise lose: owner, group, mode,
+// access list and every other extended attribute, and drops what the new one got of its own (an access
+// list inherited from the folder's default one). Then checks the outcome: the system may grant a call
+// and still not do all of it (chmod drops the set-group-ID bit for a group the user is not in), and
+// what it did not do must not be lost. False where the old file would not survive whole.
+bool TakesIdentity(int made, int oldFile, const struct stat& old) {
+    const auto oldAttributes = ExtendedAttributes(oldFile);
+    const auto madeAttributes = ExtendedAttributes(made);
+    if (!oldAttributes || !madeAttributes) {
+        return false;
     }
-    // Best effort: file systems without Unix permissions refuse it, and the content matters more.
-    [[maybe_unused]] const int modeSet = fchmod(temporary.File().Get(), NewFileMode());
-    WriteAndSync(temporary.File(), bytes);
-    if (!temporary.RenameOver(target)) {
-        throw FileError(FileAccessDenied);
+    // chown first: it clears the set-user-ID and set-group-ID bits, which chmod then sets again.
+    if (fchown(made, old.st_uid, old.st_gid) != 0) {
+        return false;
     }
-    SyncDirectoryOf(target);
+    for (const auto& [name, value] : *madeAttributes) {
+        if (!oldAttributes->contains(name) && fremovexattr(made, name.c_str()) != 0) {
+            return false;
+        }
+    }
+    for (const auto& [name, value] : *oldAttributes) {
+        if (fsetxattr(made, name.c_str(), value.data(), value.size(), 0) != 0) {
+            return false;
+        }
+    }
+    if (fchmod(made, old.st_mode & 07777) != 0) {
+        return false;
+    }
+    struct stat result {};
+    return fstat(made, &result) == 0 && result.st_uid == old.st_uid && result.st_gid == old.st_gid &&
+           (result.st_mode & 07777) == (old.st_mode & 07777) && ExtendedAttributes(made) == oldAttributes;
 }
 
-// The complete new content in a temporary file, renamed over the old file. False, with nothing
-// changed, where the new file could not keep the old one's identity or the folder refuses the rename.
-bool ReplaceByRename(const std::string& target, std::string_view bytes, const struct stat& old) {
-    TemporaryFile temporary(target);
-    if (!temporary.Created() || !TakesIdentity(temporary.File().Get(), old)) {
+void CreateFile(const LinkedFile& target, const FileContent& content, FileProgress& progress) {
+    TemporaryFile made(target.Folder.Get(), target.Name, TemporaryFile::Content::New, 0666);
+    WriteContent(made.Descriptor(), content, progress);
+    progress.StoppingPoint();
+    made.BecomeNew(target.Name);
+    SyncFolder(target.Folder.Get());
+}
+
+// The complete new content in a file of its own, renamed over the old file. False, with nothing
+// changed, where the new file could not take over all of the old one or the folder refuses.
+bool ReplaceByRename(const LinkedFile& target, const FileContent& content, FileProgress& progress,
+                     const struct stat& old) {
+    const FileDescriptor oldFile(openat(target.Folder.Get(), target.Name.c_str(),
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!oldFile.IsOpen() || fstat(oldFile.Get(), &opened) != 0 || opened.st_ino != old.st_ino ||
+        opened.st_dev != old.st_dev) {
         return false;
     }
-    WriteAndSync(temporary.File(), bytes);
-    if (!temporary.RenameOver(target)) {
+    std::optional<TemporaryFile> made;
+    try {
+        made.emplace(target.Folder.Get(), target.Name, TemporaryFile::Content::New, 0600);
+    } catch (const FileError&) {
+        return false; // a folder that takes no new file: written in place
+    }
+    if (!TakesIdentity(made->Descriptor(), oldFile.Get(), old)) {
         return false;
     }
-    SyncDirectoryOf(target);
+    WriteContent(made->Descriptor(), content, progress);
+    progress.StoppingPoint();
+    made->Name();
+    progress.StoppingPoint();
+    if (!made->TakePlaceOf(target.Name)) {
+        return false;
+    }
+    SyncFolder(target.Folder.Get());
+    RemoveLeftovers(target.Folder.Get(), target.Name);
     return true;
 }
 
-// Overwrites the file without emptying it first. On a failure the old bytes go back where they were,
-// which needs no new space, and the old length is restored, so a full disk leaves the file as it was.
-void OverwriteInPlace(const std::string& target, std::string_view bytes) {
+// Where a copy of the old bytes goes when the file's own folder takes none.
+FileDescriptor OpenTemporaryFolder() {
+    const char* configured = std::getenv("TMPDIR");
+    const std::string folder = configured != nullptr && *configured != '\0' ? configured : "/tmp";
+    return FileDescriptor(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// Overwrites the file without emptying it first, once its old bytes lie whole in a copy: beside it,
+// where they survive a crash, else in the temporary folder. On a failure or a Cancel the old bytes go
+// back and the old length is restored, so a full disk leaves the file as it was.
+void OverwriteInPlace(const LinkedFile& target, const FileContent& content, FileProgress& progress) {
     // Without O_CREAT, which a sticky folder may refuse for another user's file; O_NONBLOCK, so that a
     // pipe put in the file's place meanwhile cannot block.
-    Descriptor file(open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.Get() < 0) {
-        throw FileErrorFromErrno(errno);
+    FileDescriptor file(openat(target.Folder.Get(), target.Name.c_str(),
+                               O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.IsOpen()) {
+        throw FileErrorFromErrno(errno == ELOOP ? EACCES : errno);
     }
     struct stat status {};
     ThrowIfFailed(fstat(file.Get(), &status));
     RefuseUnlessRegularFile(status.st_mode);
-    const std::string old = ReadAll(file.Get());
+    progress.SetTotal(static_cast<std::uint64_t>(status.st_size) + content.Size);
+
+    FileDescriptor temporaryFolder; // outlives the copy made in it
+    std::optional<TemporaryFile> copy;
     try {
-        WriteAllAt(file.Get(), bytes, 0);
-        ThrowIfFailed(ftruncate(file.Get(), static_cast<off_t>(bytes.size())));
-        ThrowIfFailed(fsync(file.Get()));
-    } catch (const FileError&) {
+        copy.emplace(target.Folder.Get(), target.Name, TemporaryFile::Content::Old, 0600);
+        CopyBytes(file.Get(), copy->Descriptor(), status.st_size, &progress);
+        ThrowIfFailed(fsync(copy->Descriptor()));
+        copy->Name();
+        SyncFolder(target.Folder.Get());
+    } catch (const FileError& besideFailure) {
+        // There it restores the file after a failure, though not after a crash.
+        copy.reset();
+        temporaryFolder = OpenTemporaryFolder();
         try {
-            WriteAllAt(file.Get(), old, 0);
+            copy.emplace(temporaryFolder.Get(), target.Name, TemporaryFile::Content::Old, 0600);
+            CopyBytes(file.Get(), copy->Descriptor(), status.st_size, &progress);
         } catch (const FileError&) {
-            // The first failure is the one to report.
+            throw besideFailure;
         }
-        [[maybe_unused]] const int truncated = ftruncate(file.Get(), static_cast<off_t>(old.size()));
-        [[maybe_unused]] const int synced = fsync(file.Get());
+    }
+    progress.StoppingPoint();
+
+    try {
+        WriteContent(file.Get(), content, progress);
+    } catch (...) {
+        try {
+            CopyBytes(copy->Descriptor(), file.Get(), status.st_size, nullptr);
+            ThrowIfFailed(ftruncate(file.Get(), status.st_size));
+            ThrowIfFailed(fsync(file.Get()));
+        } catch (const FileError&) {
+            // The copy beside the file is now the only whole old content: it stays. The first failure is
+            // the one to report.
+            copy->Keep();
+        }
         throw;
     }
     file.CloseChecked();
@@ -242,24 +324,32 @@ void OverwriteInPlace(const std::string& target, std::string_view bytes) {
 
 } // namespace
 
-void ReplaceFileContents(const std::string& path, std::string_view bytes) {
-    const std::string target = FollowLinks(path);
+void ReplaceFileContents(const std::string& path, const FileContent& content, FileProgress& progress) {
+    const LinkedFile target = FollowLinks(path);
+    progress.SetTotal(content.Size);
     struct stat old {};
-    if (stat(target.c_str(), &old) != 0) {
+    if (fstatat(target.Folder.Get(), target.Name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) {
             throw FileErrorFromErrno(errno);
         }
-        CreateFile(target, bytes);
+        CreateFile(target, content, progress);
         return;
     }
+    // A link put in the file's place since it was followed is not followed now.
     RefuseUnlessRegularFile(old.st_mode);
     // Neither way may get round a file's own protection against writing.
-    ThrowIfFailed(faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS));
+    ThrowIfFailed(
+        faccessat(target.Folder.Get(), target.Name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW));
     // A second link would keep the old content under its other name.
-    const bool renameKeepsIdentity = old.st_nlink == 1 && !HasAccessControlList(target);
-    if (!renameKeepsIdentity || !ReplaceByRename(target, bytes, old)) {
-        OverwriteInPlace(target, bytes);
+    if (old.st_nlink == 1 && ReplaceByRename(target, content, progress, old)) {
+        return;
     }
+    OverwriteInPlace(target, content, progress);
+}
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+    FileProgress progress;
+    ReplaceFileContents(path, {bytes.size(), [bytes](ByteSink& sink) { sink.Write(bytes); }}, progress);
 }
 
 } // namespace nebulor

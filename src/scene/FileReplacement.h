@@ -1,17 +1,37 @@
 #pragma once
 
+#include "scene/ByteSink.h"
+#include "scene/FileProgress.h"
+
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace nebulor {
 
-// Makes the file at path hold exactly bytes, under one rule: the old file stays whole until the new
-// content is complete. A symbolic link is followed to the file it names, which is created when it
-// does not exist. A file that can be replaced without losing its identity (one link, owner, group,
-// mode and access list all kept) is written to a temporary file beside it and renamed over it; any
-// other is overwritten in place, and on a failure its old bytes and length are written back. A
-// folder, device, pipe or socket is refused before anything is written. No temporary file survives.
-// Throws FileError.
+// What a file is to hold: its length, and how to hand exactly those bytes to a sink in order, so that
+// the content never needs to lie in memory whole.
+struct FileContent {
+    std::uint64_t Size = 0;
+    std::function<void(ByteSink&)> WriteTo;
+};
+
+// Makes the file at path hold exactly the content, under one rule: at every moment, a crash included,
+// the file holds either its old content whole or the new one whole, or (written in place) its old
+// content lies whole in a hidden copy beside it.
+//
+// Symbolic links are followed as FollowLinks says, to the file they name, which is made when missing.
+// A new file is made as any program makes one with mode 0666, and appears only once complete. A file
+// that can be replaced without losing anything of itself (one link, and owner, group, mode, access
+// list and extended attributes all taken over) is replaced by a complete new file renamed over it;
+// the leftovers of earlier crashed saves of that file then go. Any other file is written in place,
+// after a copy of its old bytes is made beside it as ".NAME.nebulor-old-XXXXXX" (in the temporary
+// folder, unnamed, where its own folder refuses one); a failure or a Cancel writes the old bytes back,
+// and the copy goes once the new content is safely down. A folder, device, pipe or socket is refused
+// before anything is written. progress learns how far the work has come and may stop it (Cancelled)
+// until the new content takes the file's place. Throws FileError or Cancelled.
+void ReplaceFileContents(const std::string& path, const FileContent& content, FileProgress& progress);
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 } // namespace nebulor

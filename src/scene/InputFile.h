@@ -1,7 +1,9 @@
 #pragma once
 
 #include "scene/ByteSource.h"
+#include "scene/FileDescriptor.h"
 
+#include <cstdint>
 #include <string>
 
 namespace nebulor {
@@ -9,18 +11,21 @@ namespace nebulor {
 // A file open for reading from construction to destruction, so it is closed on every path.
 class InputFile : public ByteSource {
 public:
-    // Throws FileError: 2 for a missing file, 3 for a missing directory, 5 for no rights or for anything
-    // but a regular file (a folder, device, pipe or socket), refused before a byte is read.
+    // Follows links as FollowLinks says. Throws FileError: 2 for a missing file, 3 for a missing
+    // folder, 5 for no rights, for a planted link or for anything but a regular file (a folder, device,
+    // pipe or socket), refused before a byte is read.
     explicit InputFile(const std::string& path);
-    ~InputFile() override;
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
 
     std::size_t Read(char* buffer, std::size_t capacity) override;
+    bool CanReadAgain() const override { return true; }
+    std::size_t ReadAt(char* buffer, std::size_t capacity, std::uint64_t offset) override;
+
+    // The length the file has by its status; 0 for files of the system that do not say (in /proc).
+    std::uint64_t Size() const { return size_; }
 
 private:
-    std::string path_;
-    int descriptor_ = -1;
+    FileDescriptor descriptor_;
+    std::uint64_t size_ = 0;
 };
 
 } // namespace nebulor

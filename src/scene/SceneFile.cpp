@@ -9,18 +9,28 @@
 
 namespace nebulor {
 
+SceneContents ReadSceneFile(const std::string& path, FileProgress& progress) {
+    InputFile file(path);
+    progress.SetTotal(file.Size());
+    SceneReader reader(file, &progress);
+    return ReadScene(reader);
+}
+
 void ReadSceneFile(const std::string& path, BodyTable& table, SimulationState& state) {
-    SceneContents scene;
-    {
-        InputFile file(path);
-        SceneReader reader(file);
-        scene = ReadScene(reader);
-    } // closed before anything changes, also when reading failed
-    PutSceneIntoTable(std::move(scene), table, state);
+    FileProgress progress;
+    PutSceneIntoTable(ReadSceneFile(path, progress), table, state);
+}
+
+void WriteSceneFile(const std::string& path, const BodyTable& table, int32_t bodyCount,
+                    FileProgress& progress) {
+    const FileContent content{SceneSize(table, bodyCount),
+                              [&table, bodyCount](ByteSink& sink) { WriteScene(table, bodyCount, sink); }};
+    ReplaceFileContents(path, content, progress);
 }
 
 void WriteSceneFile(const std::string& path, const BodyTable& table, int32_t bodyCount) {
-    ReplaceFileContents(path, SceneText(table, bodyCount));
+    FileProgress progress;
+    WriteSceneFile(path, table, bodyCount, progress);
 }
 
 } // namespace nebulor

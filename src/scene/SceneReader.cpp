@@ -24,11 +24,18 @@ int SceneReader::Peek() {
         if (exhausted_) {
             return EndOfBytes;
         }
+        if (progress_ != nullptr) {
+            progress_->StoppingPoint();
+        }
         // Emptied before the read, so that a failed read leaves no stale bytes behind.
+        bufferStart_ += filled_;
         position_ = 0;
         filled_ = 0;
         buffer_.resize(ReadChunk);
         filled_ = source_.Read(buffer_.data(), buffer_.size());
+        if (progress_ != nullptr) {
+            progress_->Add(filled_);
+        }
         if (filled_ == 0) {
             exhausted_ = true;
             return EndOfBytes;
@@ -51,6 +58,38 @@ void SceneReader::SkipLine() {
     }
 }
 
+void SceneReader::ReadLongLine(std::string& line) {
+    const std::uint64_t start = bufferStart_ + position_;
+    std::uint64_t length = 0;
+    while (Peek() != EndOfBytes) {
+        const char* begin = buffer_.data() + position_;
+        const void* lineFeed = std::memchr(begin, LineFeed, filled_ - position_);
+        const std::size_t part = lineFeed ? static_cast<const char*>(lineFeed) - begin : filled_ - position_;
+        length += part;
+        position_ += part;
+        if (lineFeed) {
+            ++position_;
+            break;
+        }
+    }
+    const std::size_t kept = line.size();
+    line.resize(kept + length);
+    std::size_t got = 0;
+    while (got < length) {
+        if (progress_ != nullptr) {
+            progress_->StoppingPoint();
+        }
+        const std::size_t count = source_.ReadAt(
+            line.data() + kept + got, std::min<std::uint64_t>(length - got, ReadChunk), start + got);
+        if (count == 0) {
+            break; // the file got shorter meanwhile
+        }
+        got += count;
+    }
+    line.resize(kept + got);
+    std::erase(line, static_cast<char>(CarriageReturn));
+}
+
 std::string SceneReader::ReadLine() {
     std::string line;
     while (Peek() != EndOfBytes) {
@@ -67,6 +106,10 @@ std::string SceneReader::ReadLine() {
         position_ += length;
         if (lineFeed) {
             ++position_;
+            break;
+        }
+        if (source_.CanReadAgain()) {
+            ReadLongLine(line);
             break;
         }
     }

@@ -3,6 +3,7 @@
 // Reading a scene file: the count, then one body table cell per line.
 
 #include "scene/ByteSource.h"
+#include "scene/FileProgress.h"
 #include "scene/SceneContents.h"
 #include "simulation/BodyTable.h"
 #include "simulation/SimulationState.h"
@@ -17,9 +18,14 @@ namespace nebulor {
 
 // Lines end at LF; every CR is dropped from a line, so CR LF and bare LF read alike. The file ends at
 // its physical end or at a Ctrl+Z byte where a line would begin.
+//
+// A line longer than what one read gives is first measured, then read again straight into a text of its
+// length where the source allows it, so that reading takes the line's own size and a bounded amount
+// more, never twice the line.
 class SceneReader {
 public:
-    explicit SceneReader(ByteSource& source) : source_(source) {}
+    explicit SceneReader(ByteSource& source, FileProgress* progress = nullptr)
+        : source_(source), progress_(progress) {}
 
     // Skips bytes 00..20 across lines, takes at most the first 32 bytes of the token that follows, and
     // skips the rest of its line. A file that ends before any token holds 0 bodies. A token that is
@@ -36,10 +42,14 @@ private:
     static constexpr int EndOfBytes = -1;
     int Peek();
     void SkipLine();
+    // The rest of a line that goes on past the buffer, read again whole from where it began.
+    void ReadLongLine(std::string& line);
 
     ByteSource& source_;
+    FileProgress* progress_;
     std::string buffer_;
-    std::size_t filled_ = 0; // bytes of buffer_ that hold data
+    std::uint64_t bufferStart_ = 0; // where buffer_ lies in the source
+    std::size_t filled_ = 0;        // bytes of buffer_ that hold data
     std::size_t position_ = 0;
     bool exhausted_ = false;
 };

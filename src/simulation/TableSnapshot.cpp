@@ -15,7 +15,7 @@ void TableSnapshot::Take(const BodyTable& table, int32_t bodyCount) {
     count_ = bodyCount;
     for (int body = 1; body <= LastSnapshotBody(count_); ++body) {
         for (int row = NameRow; row < BodyTable::RowCount; ++row) {
-            cells_[body][row] = table.Cell(body, row).substr(0, CellLength);
+            cells_[body][row] = table.Cell(body, row);
         }
     }
 }

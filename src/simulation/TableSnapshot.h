@@ -6,7 +6,6 @@
 #include "simulation/SimulationState.h"
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,10 +13,8 @@ namespace nebulor {
 
 class TableSnapshot {
 public:
-    // A snapshot cell keeps at most this many characters of the cell's text.
-    static constexpr std::size_t CellLength = 15;
-
-    // Rows 1..7 of bodies 1..bodyCount, each cell cut to CellLength, and the count itself.
+    // Rows 1..7 of bodies 1..bodyCount, every cell whole, and the count itself. Cells are kept whole so
+    // that a Cancel gives back exactly what the table held: a cut cell would change a name or a number.
     void Take(const BodyTable& table, int32_t bodyCount);
 
     // Puts back the count, the column count and rows 1..7 of the snapshot's bodies; the header row and

@@ -7,11 +7,43 @@
 namespace nebulor {
 
 QString ErrorBoxText(const QString& message) {
-    const QByteArray bytes = message.toUtf8();
-    if (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) > '.') {
-        return message + '.';
+    // Every character beyond ASCII ends in a UTF-16 unit above "." as it would in a byte above it.
+    if (!message.isEmpty() && message.back() > QLatin1Char('.')) {
+        return message + QLatin1Char('.');
     }
     return message;
+}
+
+QString WithBreaksInLongWords(const QString& text) {
+    // Longer than this many characters, a word may not fit the box's narrowest line.
+    constexpr int LongWord = 30;
+    constexpr QChar ZeroWidthSpace(0x200B);
+    QString result;
+    result.reserve(text.size() * 2);
+    qsizetype wordStart = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && !text.at(at).isSpace()) {
+            continue;
+        }
+        const QStringView word = QStringView(text).mid(wordStart, at - wordStart);
+        if (word.size() <= LongWord) {
+            result += word;
+        } else {
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                result += word.at(i);
+                // Never between the two halves of a character beyond the first plane.
+                const bool splitsPair = word.at(i).isHighSurrogate() && i + 1 < word.size();
+                if (!splitsPair && i + 1 < word.size()) {
+                    result += ZeroWidthSpace;
+                }
+            }
+        }
+        if (at < text.size()) {
+            result += text.at(at);
+        }
+        wordStart = at + 1;
+    }
+    return result;
 }
 
 QString ApplicationTitle(const QString& executablePath) {
@@ -23,7 +55,7 @@ QString ApplicationTitle(const QString& executablePath) {
 std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent) {
     return std::make_unique<QMessageBox>(
         QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
-        ErrorBoxText(QString::fromUtf8(error.what())), QMessageBox::Ok, parent);
+        WithBreaksInLongWords(ErrorBoxText(QString::fromUtf8(error.what()))), QMessageBox::Ok, parent);
 }
 
 void ShowError(const std::exception& error, QWidget* parent) {

@@ -14,6 +14,11 @@ namespace nebulor {
 // The message with a full stop added when it ends in a character that sorts after ".".
 QString ErrorBoxText(const QString& message);
 
+// Qt wraps the box's text only between words and cuts off a word wider than the box, so a long word
+// (a long cell quoted in a conversion error) gets a zero-width space after each of its characters: it
+// then wraps where a line ends, and the closing quote and the rest of the message always show.
+QString WithBreaksInLongWords(const QString& text);
+
 // The executable's file name without directory and without everything from its first "." on, all
 // characters after the first in lower case.
 QString ApplicationTitle(const QString& executablePath);

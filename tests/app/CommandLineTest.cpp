@@ -1,9 +1,15 @@
 // The program's answers on a terminal, in Slovenian, with no window system to be had.
 
+#include "app/CommandLine.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +61,31 @@ TEST(CommandLineTest, ALineNotUnderstoodIsRefused) {
     EXPECT_EQ(unknown.status, 1);
     EXPECT_TRUE(unknown.output.contains(QStringLiteral("nebulor: Neznana možnost »hitrost«.\n")))
         << unknown.output.toStdString();
+}
+
+// The file named keeps its bytes, also where they are not UTF-8 (a "č" in Latin-2).
+TEST(CommandLineTest, SceneFileKeepsTheBytesOfItsName) {
+    const std::string cwd = std::filesystem::current_path().string();
+    struct Case {
+        std::string argument;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"/tmp/zvezde-\xE8.nbl", "/tmp/zvezde-\xE8.nbl"},
+        {"zvezde-\xE8.nbl", cwd + "/zvezde-\xE8.nbl"},
+        {"./a/../\xE8\xE8.nbl", cwd + "/\xE8\xE8.nbl"},
+        {"--", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        std::vector<std::string> words = {"nebulor", c.argument};
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        const auto file = nebulor::CommandLine().SceneFile(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(file.value_or(""), c.file);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // key lost after the file dialogs.
 
 #include "../support/ProgramScreen.h"
+#include "../support/SceneBytes.h"
 #include "../support/TemporaryDirectory.h"
 #include "../support/XSession.h"
 
@@ -91,7 +92,7 @@ private:
 TEST_F(DesktopSessionTest, ASceneFileNamedOnTheCommandLineOpensAtStartUp) {
     // One body 100 right of and 50 above the centre.
     const std::string path = directory / "one.nbl";
-    WriteBytes(path, "1\r\nZvezda\r\n100\r\n50\r\n0\r\n0\r\n900\r\n5\r\n");
+    WriteBytes(path, SceneBytes("1", {"Zvezda", "100", "50", "0", "0", "900", "5"}));
     Session().StartProgram(NEBULOR_EXECUTABLE, {QString::fromStdString(path)});
     const QString caption = QString::fromStdString("Nebulor -- " + path);
     Session().WaitForWindows(caption, [&](const QStringList& names) { return names.contains(caption); });

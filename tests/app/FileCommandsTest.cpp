@@ -3,6 +3,7 @@
 #include "scene/FileError.h"
 #include "simulation/NumberConversion.h"
 #include "support/ModalDriver.h"
+#include "support/SceneBytes.h"
 #include "support/SurfacePixels.h"
 #include "support/TemporaryDirectory.h"
 #include "support/WindowControls.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -36,8 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string DefaultScene = "2\r\nSonce\r\n0\r\n0\r\n0\r\n0\r\n2000\r\n7\r\n"
-                                 "Komet\r\n150\r\n0\r\n0\r\n15\r\n1\r\n2\r\n";
+const std::string DefaultScene = DefaultSceneBytes();
 
 // Types the name into the dialog's file name field and presses Enter, as a user would.
 void TypeFileName(QFileDialog& dialog, const QString& name) {
@@ -112,11 +113,11 @@ protected:
         form1.StopGumb->setEnabled(true);
     }
 
-    // The text of the error box that the command shows.
+    // The text of the error box that the command shows, without the breaks it gets for wrapping.
     template <typename Command> static QString BoxTextOf(Command command) {
         QString text;
         WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
-            text = box.text();
+            text = box.text().remove(QChar(0x200B));
             box.button(QMessageBox::Ok)->click();
         });
         command();
@@ -301,10 +302,7 @@ TEST_F(FileCommandsTest, FailedOpenChangesNothingAndSaveStillWritesTheEarlierFil
     window.Odpri1Click();
     state.Table.SetCell(1, NameRow, "Zvezda");
 
-    std::string manyBodies = "26\r\n";
-    for (int line = 0; line < 26 * 7; ++line) {
-        manyBodies += std::to_string(line) + "\r\n";
-    }
+    const std::string manyBodies = NumberedSceneBytes(26);
     struct Case {
         const char* name;
         std::string bytes; // written to the file unless empty
@@ -351,7 +349,8 @@ TEST_F(FileCommandsTest, ConversionErrorAfterOpenKeepsTheTextsForCorrectionInThe
 
     // Body 2's vy is not a number: body 1 and body 2's x, y and vx are converted, nothing after.
     const std::string path = directory / "bad.nbl";
-    const std::string bad = "2\r\nA\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nB\r\n7\r\n8\r\n9\r\nabc\r\n10\r\n11\r\n";
+    const std::string bad =
+        SceneBytes("2", {"A", "1", "2", "3", "4", "5", "6", "B", "7", "8", "9", "abc", "10", "11"});
     WriteBytes(path, bad);
     state.Simulation.CurrentBuffer = 1;
     const Snapshot before = Take();
@@ -378,7 +377,7 @@ TEST_F(FileCommandsTest, ConversionErrorAfterOpenKeepsTheTextsForCorrectionInThe
     state.Table.SetCell(2, VyRow, "-1");
     window.Shrani1Click();
     EXPECT_EQ(ReadBytes(path),
-              "2\r\nA\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nB\r\n7\r\n8\r\n9\r\n-1\r\n10\r\n11\r\n");
+              SceneBytes("2", {"A", "1", "2", "3", "4", "5", "6", "B", "7", "8", "9", "-1", "10", "11"}));
     EXPECT_EQ(ReadBytes(earlier), DefaultScene);
 }
 
@@ -386,7 +385,7 @@ TEST_F(FileCommandsTest, LongBadCellIsQuotedByItsBeginning) {
     // A megabyte of digits and then a letter, in the first cell that is converted.
     const std::string path = directory / "long.nbl";
     const std::string digits(1'000'000, '7');
-    WriteBytes(path, "1\r\nA\r\n" + digits + "x\r\n0\r\n0\r\n0\r\n1\r\n2\r\n");
+    WriteBytes(path, SceneBytes("1", {"A", digits + "x", "0", "0", "0", "1", "2"}));
     AnswerFileDialog(path);
     EXPECT_EQ(
         BoxTextOf([&] { form1.Odpri1->trigger(); }),
@@ -418,13 +417,16 @@ TEST_F(FileCommandsTest, SaveAsReplacesAnExistingFileWithoutAQuestion) {
     EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + path));
 }
 
-TEST_F(FileCommandsTest, FailedSaveKeepsTheCaption) {
-    // Save As into a folder that does not exist.
+TEST_F(FileCommandsTest, FailedSaveChangesNeitherCaptionNorName) {
+    // Save As into a folder that does not exist: the next Save asks for a name again.
     const std::string nowhere = directory / "missing/scene.nbl";
     AnswerFileDialog(nowhere);
     EXPECT_EQ(Failure([&] { window.Shranikot1Click(); }), "Invalid filename");
-    EXPECT_EQ(state.SceneFileName, nowhere);
+    EXPECT_EQ(state.SceneFileName, "");
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Nebulor"));
+    EXPECT_TRUE(fs::is_empty(directory.Path()));
+    CancelFileDialog();
+    window.Shrani1Click();
     EXPECT_TRUE(fs::is_empty(directory.Path()));
 
     // Save As onto a pipe that nobody reads: refused at once, where writing would wait for ever.
@@ -446,6 +448,44 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheCaption) {
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(state.SceneFileName, path);
     EXPECT_EQ(window.windowTitle(), caption);
+
+    // Save As that fails after a successful one: Save still writes to the earlier name.
+    AnswerFileDialog(nowhere);
+    EXPECT_EQ(Failure([&] { window.Shranikot1Click(); }), "Invalid filename");
+    EXPECT_EQ(state.SceneFileName, path);
+    EXPECT_EQ(window.windowTitle(), caption);
+}
+
+TEST_F(FileCommandsTest, EndlessFileShowsProgressWhileTheWindowPaintsAndCancelChangesNothing) {
+    // Reads as zeros without end, skipped as blanks before the count.
+    const std::string path = directory / "endless.nbl";
+    fs::create_symlink("/proc/self/pagemap", path);
+    const Snapshot before = Take();
+    struct PaintCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+        int paints = 0;
+    } counter;
+    form1.Slika->installEventFilter(&counter);
+    QString label;
+    int paintsWhileReading = 0;
+    WhenModalOpens<QProgressDialog>([&](QProgressDialog& dialog) {
+        label = dialog.labelText();
+        const int paints = counter.paints;
+        form1.Slika->update();
+        QTest::qWait(200);
+        paintsWhileReading = counter.paints - paints;
+        QTest::mouseClick(dialog.findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    AnswerFileDialog(path);
+    window.Odpri1Click();
+    EXPECT_EQ(label, QString::fromStdString("Odpiram datoteko " + path + " \u2026"));
+    EXPECT_GT(paintsWhileReading, 0);
+    EXPECT_TRUE(Take() == before);
+    EXPECT_EQ(state.SceneFileName, "");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // Drags and drops over the middle of the picture: Qt hands them on to the first widget that takes drops.
@@ -486,6 +526,22 @@ TEST_F(DropTest, OneSceneFileOpensAsOpenDoes) {
     EXPECT_FALSE(state.Simulation.Running);
     EXPECT_EQ(state.Simulation.BodyCount, 1);
     EXPECT_EQ(ScenePixel(100, 50), Blue);
+}
+
+TEST_F(DropTest, ANameThatIsNotUtf8OpensAndSavesBackUnderItself) {
+    // "č" in Latin-2, as old disks and archives hold it.
+    const std::string path = directory / "zvezde-\xE8.nbl";
+    WriteBytes(path, SceneBytes("1", {"Zvezda", "100", "50", "3", "-4", "900", "5"}));
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"))});
+    ASSERT_TRUE(Drop(*data));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.windowTitle() != QStringLiteral("Nebulor"); }));
+    EXPECT_EQ(state.SceneFileName, path);
+    EXPECT_EQ(state.Table.Cell(1, NameRow), "Zvezda");
+    state.Table.SetCell(1, NameRow, "Sonce");
+    window.Shrani1Click();
+    EXPECT_EQ(ReadBytes(path), SceneBytes("1", {"Sonce", "100", "50", "3", "-4", "900", "5"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory.Path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(DropTest, AFailingSceneFileShowsItsErrorInTheBox) {

@@ -1,7 +1,10 @@
 #include "scene/FileReplacement.h"
 
+#include "scene/InputFile.h"
+
 #include "support/FileFailure.h"
 #include "support/OtherUser.h"
+#include "support/SceneBytes.h"
 #include "support/SmallFileSystem.h"
 #include "support/TemporaryDirectory.h"
 
@@ -9,9 +12,12 @@
 
 #include <array>
 #include <csignal>
+#include <fcntl.h>
 #include <set>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -20,8 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string OldScene =
-    "2\r\nSonce\r\n0\r\n0\r\n0\r\n0\r\n2000\r\n7\r\nKomet\r\n150\r\n0\r\n0\r\n15\r\n1\r\n2\r\n";
+const std::string OldScene = DefaultSceneBytes();
 
 std::set<std::string> Entries(const fs::path& folder) {
     std::set<std::string> names;
@@ -307,6 +312,317 @@ TEST_F(FileReplacementTest, FailedWriteLeavesTheOldFileWhole) {
         EXPECT_EQ(ReadBytes(file), OldScene);
     }
     EXPECT_EQ(Entries(), (std::set<std::string>{"scene.nbl", "linked.nbl", "second.nbl"}));
+}
+
+// A link that another user plants in a sticky folder that anyone may write to (/tmp) is followed only as
+// the kernel's protected_symlinks rule allows, for saving as for opening.
+TEST_F(FileReplacementTest, PlantedLinkInAStickyFolder) {
+    if (!CanSwitchUser()) {
+        GTEST_SKIP() << "needs root to act as other users";
+    }
+    const UnprivilegedUser victim = Nobody();
+    fs::permissions(directory.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    const std::string notes = directory / "notes.txt";
+    WriteBytes(notes, "victim's notes");
+    ASSERT_EQ(chown(notes.c_str(), victim.uid, victim.gid), 0);
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"someone else's link in a sticky folder for everyone", 01777, SomeoneElse, false},
+        {"own link there", 01777, victim.uid, true},
+        {"the folder owner's link there", 01777, 0, true},
+        {"someone else's link in a folder that is not sticky", 0777, SomeoneElse, true},
+        {"someone else's link in a sticky folder only its owner writes", 01755, SomeoneElse, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = directory / c.name;
+        fs::create_directory(folder);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        const std::string link = folder + "/x.nbl";
+        fs::create_symlink(notes, link);
+        ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        using Outcome = std::pair<int, std::string>;
+        const Outcome refused{5, "File access denied"};
+        const Outcome expected = c.followed ? Outcome{0, ""} : refused;
+        const auto opened = FileFailureAs(victim, [&] { InputFile file(link); });
+        EXPECT_EQ(opened, expected);
+        const auto saved = FileFailureAs(victim, [&] { ReplaceFileContents(link, OldScene); });
+        EXPECT_EQ(saved, expected);
+        EXPECT_EQ(ReadBytes(notes), c.followed ? OldScene : "victim's notes");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(nebulor::Entries(folder), std::set<std::string>{"x.nbl"});
+        WriteBytes(notes, "victim's notes");
+    }
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+    std::string value(256, '\0');
+    const ssize_t size = getxattr(path.c_str(), name, value.data(), value.size());
+    return size < 0 ? std::string("(none)") : value.substr(0, static_cast<std::size_t>(size));
+}
+
+TEST_F(FileReplacementTest, ExtendedAttributesAndAccessListsAsTheyWere) {
+    const std::string tagged = directory / "tagged.nbl";
+    WriteBytes(tagged, OldScene);
+    if (setxattr(tagged.c_str(), "user.nebulor.test", "kept", 4, 0) != 0) {
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    }
+    ReplaceFileContents(tagged, "0\r\n");
+    EXPECT_EQ(ReadBytes(tagged), "0\r\n");
+    EXPECT_EQ(Attribute(tagged, "user.nebulor.test"), "kept");
+
+    // A folder whose default access list gives user 1 rights: a file saved there anew gets what a file
+    // made with mode 0666 gets, whatever the umask; a file without a list of its own keeps having none.
+    const std::string folder = directory / "shared";
+    fs::create_directory(folder);
+    constexpr uint32_t Anyone = 0xFFFFFFFF;
+    const std::array<uint32_t, 11> defaults = {2,           0x00070001, Anyone, 0x00060002,
+                                               SomeoneElse, 0x00050004, Anyone, 0x00070010,
+                                               Anyone,      0x00050020, Anyone};
+    if (setxattr(folder.c_str(), "system.posix_acl_default", defaults.data(), sizeof defaults, 0) != 0) {
+        GTEST_SKIP() << "this file system keeps no access lists";
+    }
+    const std::string plain = folder + "/plain.nbl";
+    WriteBytes(plain, OldScene);
+    removexattr(plain.c_str(), "system.posix_acl_access");
+    chmod(plain.c_str(), 0640);
+    const mode_t previous = umask(077);
+    const int touched = open((folder + "/touched").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    close(touched);
+    ReplaceFileContents(folder + "/new.nbl", "0\r\n");
+    ReplaceFileContents(plain, "0\r\n");
+    umask(previous);
+    EXPECT_EQ(Mode(folder + "/new.nbl"), Mode(folder + "/touched"));
+    EXPECT_EQ(Attribute(folder + "/new.nbl", "system.posix_acl_access"),
+              Attribute(folder + "/touched", "system.posix_acl_access"));
+    EXPECT_NE(Attribute(folder + "/new.nbl", "system.posix_acl_access"), "(none)");
+    EXPECT_EQ(Attribute(plain, "system.posix_acl_access"), "(none)");
+    EXPECT_EQ(Mode(plain), 0640u);
+}
+
+// The system may grant chmod and still drop the set-group-ID bit (for a group the user is not in): the
+// file is then written in place, as any program writing it would, rather than replaced by another file.
+TEST_F(FileReplacementTest, IdentityIsCheckedAfterItIsGiven) {
+    if (!CanSwitchUser()) {
+        GTEST_SKIP() << "needs root to act as other users";
+    }
+    const UnprivilegedUser user = Nobody();
+    constexpr gid_t ForeignGroup = 4242;
+    fs::permissions(directory.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    const std::string folder = directory / "setgid";
+    fs::create_directory(folder);
+    ASSERT_EQ(chown(folder.c_str(), user.uid, ForeignGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 02775), 0); // new files there get the foreign group
+    const std::string path = folder + "/scene.nbl";
+    const std::string twin = folder + "/twin.nbl"; // written in place by hand
+    for (const std::string& file : {path, twin}) {
+        WriteBytes(file, OldScene);
+        ASSERT_EQ(chown(file.c_str(), user.uid, ForeignGroup), 0);
+        ASSERT_EQ(chmod(file.c_str(), 02664), 0);
+    }
+    const ino_t before = Status(path).st_ino;
+    EXPECT_EQ(FileFailureAs(user, [&] { ReplaceFileContents(path, "0\r\n"); }).first, 0);
+    EXPECT_EQ(FileFailureAs(user,
+                            [&] {
+                                const int file = open(twin.c_str(), O_WRONLY | O_CLOEXEC);
+                                EXPECT_EQ(write(file, "0\r\n", 3), 3);
+                                EXPECT_EQ(ftruncate(file, 3), 0);
+                                close(file);
+                            })
+                  .first,
+              0);
+    EXPECT_EQ(ReadBytes(path), "0\r\n");
+    EXPECT_EQ(Status(path).st_ino, before);
+    EXPECT_EQ(Mode(path), Mode(twin));
+    EXPECT_EQ(Status(path).st_gid, ForeignGroup);
+    EXPECT_EQ(nebulor::Entries(folder), (std::set<std::string>{"scene.nbl", "twin.nbl"}));
+}
+
+TEST_F(FileReplacementTest, PathsNearTheLimit) {
+    // Folders of 200 bytes down to a path of 4,090 bytes; the system allows 4,095.
+    std::string path = directory.Path().string();
+    while (path.size() + 201 < 4090 - 12) {
+        path += "/" + std::string(200, 'd');
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    }
+    path += "/" + std::string(4090 - path.size() - 5, 'f') + ".nbl";
+    ASSERT_EQ(path.size(), 4090u);
+    ReplaceFileContents(path, OldScene);
+    EXPECT_EQ(ReadBytes(path), OldScene);
+    ReplaceFileContents(path, "0\r\n");
+    EXPECT_EQ(ReadBytes(path), "0\r\n");
+    EXPECT_EQ(nebulor::Entries(fs::path(path).parent_path()),
+              std::set<std::string>{fs::path(path).filename()});
+}
+
+// Holds the save at its n-th stopping point until the process is killed there.
+class PauseAt : public FileProgress {
+public:
+    PauseAt(int point, int report) : point_(point), report_(report) {}
+    void StoppingPoint() override {
+        if (++reached_ == point_) {
+            [[maybe_unused]] const ssize_t told = write(report_, "p", 1);
+            pause();
+        }
+    }
+    int Reached() const { return reached_; }
+
+private:
+    int point_;
+    int report_;
+    int reached_ = 0;
+};
+
+// Saves in a child process that is killed at the given stopping point; false when the save ended first.
+bool SaveKilledAt(const std::string& path, const std::string& bytes, int point) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        PauseAt progress(point, channel[1]);
+        ReplaceFileContents(path, {bytes.size(), [&](ByteSink& sink) { sink.Write(bytes); }}, progress);
+        _exit(0);
+    }
+    close(channel[1]);
+    char told = 0;
+    const bool paused = read(channel[0], &told, 1) == 1;
+    close(channel[0]);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return paused;
+}
+
+TEST_F(FileReplacementTest, CrashAtAnyPointLeavesOldOrNewWholeAndTheNextSaveClearsUp) {
+    const std::string older(300'000, 'o');
+    const std::string newer(400'000, 'n');
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "by rename");
+        const fs::path folder = directory.Path() / (inPlace ? "in-place" : "rename");
+        fs::create_directory(folder);
+        const std::string path = folder / "scene.nbl";
+        WriteBytes(path, older);
+        if (inPlace) {
+            fs::create_hard_link(path, folder / "second.nbl");
+        }
+        const std::set<std::string> own = nebulor::Entries(folder);
+        int point = 1;
+        for (; SaveKilledAt(path, newer, point); ++point) {
+            SCOPED_TRACE(point);
+            const std::string now = ReadBytes(path);
+            std::set<std::string> left = nebulor::Entries(folder);
+            for (const std::string& name : own) {
+                left.erase(name);
+            }
+            // A hidden copy of the old content, or a complete new one that had not yet taken the file's
+            // place.
+            for (const std::string& name : left) {
+                const bool oldCopy = name.starts_with(".scene.nbl.nebulor-old-");
+                EXPECT_TRUE(oldCopy || name.starts_with(".scene.nbl.nebulor-new-")) << name;
+                EXPECT_EQ(ReadBytes(folder / name), oldCopy ? older : newer) << name;
+            }
+            if (now != older && now != newer) {
+                EXPECT_TRUE(inPlace);
+                EXPECT_EQ(left.size(), 1u);
+                WriteBytes(path, older);
+            }
+            for (const std::string& name : left) {
+                if (name.starts_with(".scene.nbl.nebulor-old-")) {
+                    fs::remove(folder / name);
+                }
+            }
+            // The next save that succeeds leaves nothing of the crash behind.
+            ReplaceFileContents(path, older);
+            EXPECT_EQ(nebulor::Entries(folder), own);
+        }
+        EXPECT_GT(point, 4);
+    }
+}
+
+TEST_F(FileReplacementTest, OnlyLeftoversOfCrashedSavesGo) {
+    const std::string path = directory / "scene.nbl";
+    WriteBytes(path, OldScene);
+    const std::vector<std::string> staying = {
+        ".scene.nbl.nebulor-new-ABC12",   // five random characters
+        ".scene.nbl.nebulor-new-ABC1234", // seven
+        ".scene.nbl.nebulor-old-ABC123",  // the only copy of an old content
+        ".other.nbl.nebulor-new-ABC123",  // another file's
+        ".scene.nbl.XXXXXX",
+    };
+    for (const std::string& name : staying) {
+        WriteBytes(directory / name, "kept");
+    }
+    WriteBytes(directory / ".scene.nbl.nebulor-new-Gone12", "leftover");
+    // A save in progress holds its file locked.
+    const std::string busy = directory / ".scene.nbl.nebulor-new-Busy12";
+    WriteBytes(busy, "in progress");
+    const int held = open(busy.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    fs::create_symlink(path, directory / ".scene.nbl.nebulor-new-Link12");
+    if (CanSwitchUser()) {
+        WriteBytes(directory / ".scene.nbl.nebulor-new-Other1", "someone else's");
+        ASSERT_EQ(chown((directory / ".scene.nbl.nebulor-new-Other1").c_str(), SomeoneElse, SomeoneElse), 0);
+    }
+
+    ReplaceFileContents(path, "0\r\n");
+    close(held);
+    std::set<std::string> expected(staying.begin(), staying.end());
+    expected.insert({"scene.nbl", ".scene.nbl.nebulor-new-Busy12", ".scene.nbl.nebulor-new-Link12"});
+    if (CanSwitchUser()) {
+        expected.insert(".scene.nbl.nebulor-new-Other1");
+    }
+    EXPECT_EQ(Entries(), expected);
+}
+
+TEST_F(FileReplacementTest, CancelBeforeTheEndChangesNothing) {
+    const std::string renamed = directory / "scene.nbl";
+    const std::string linked = directory / "linked.nbl";
+    const std::string created = directory / "new.nbl";
+    WriteBytes(renamed, OldScene);
+    WriteBytes(linked, OldScene);
+    fs::create_hard_link(linked, directory / "second.nbl");
+    const std::set<std::string> before = Entries();
+    const std::string longer(1'000'000, 'x');
+    for (const std::string& path : {renamed, linked, created}) {
+        SCOPED_TRACE(path);
+        for (int point = 1;; ++point) {
+            struct CancelAt : FileProgress {
+                void StoppingPoint() override {
+                    if (++reached == at) {
+                        Cancel();
+                    }
+                    FileProgress::StoppingPoint();
+                }
+                int at = 0;
+                int reached = 0;
+            } progress;
+            progress.at = point;
+            try {
+                ReplaceFileContents(path, {longer.size(), [&](ByteSink& sink) { sink.Write(longer); }},
+                                    progress);
+            } catch (const Cancelled&) {
+                EXPECT_EQ(Entries(), before);
+                EXPECT_EQ(ReadBytes(path), path == created ? "" : OldScene);
+                continue;
+            }
+            // Past the last stopping point the save is done.
+            EXPECT_EQ(ReadBytes(path), longer);
+            EXPECT_GT(point, 10);
+            break;
+        }
+        if (path == created) {
+            fs::remove(created);
+        } else {
+            WriteBytes(path, OldScene);
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "scene/InputFile.h"
 #include "scene/SceneReader.h"
 #include "scene/SceneWriter.h"
+#include "support/SceneBytes.h"
 #include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST_F(SceneRoundTripTest, LongEmptyAndSpacedCells) {
 
 TEST_F(SceneRoundTripTest, OpeningReadsTheCountAndEveryCellTheFileHas) {
     const std::string path = directory / "scene.nbl";
-    WriteBytes(path, "2\r\nA\r\n1\r\n-2\r\n3\r\n4\r\n5\r\n6\r\nB\r\n7\r\nbad\r\n");
+    WriteBytes(path, SceneBytes("2", {"A", "1", "-2", "3", "4", "5", "6", "B", "7", "bad"}));
     BodyTable table;
     SimulationState state;
     InitialiseBodyTable(table, state);

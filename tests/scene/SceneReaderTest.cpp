@@ -2,9 +2,11 @@
 
 #include "scene/MemorySource.h"
 #include "support/FileFailure.h"
+#include "support/SceneBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +77,7 @@ TEST(SceneReaderTest, CountTokens) {
         {"empty file", "", 0, ""},
         {"spaces only", "   \r\n \t \r\n  ", 0, ""},
         {"Ctrl+Z before the count", "\r\n\0323\r\nA\r\n", 0, ""},
+        {"Ctrl+Z after a blank before the count is a blank", " \0323\r\nA\r\n", 3, "A"},
         {"decimal point", "3.0\r\nA\r\n", std::nullopt, ""},
         {"word", "three\r\nA\r\n", std::nullopt, ""},
         {"33 nonzero digits", std::string(33, '1') + "\r\n", std::nullopt, ""},
@@ -144,15 +147,49 @@ TEST(SceneReaderTest, LineEndsAndEndOfFile) {
     }
 }
 
-TEST(SceneReaderTest, LineLongerThanOneRead) {
+TEST(SceneReaderTest, LinesLongerThanOneRead) {
+    // Read again from where they begin (memory) or gathered as they come (one byte a read).
     const std::string huge(200'000, 'q');
-    const std::string bytes = "1\r\n" + huge + "\r\nend\r\n";
-    MemorySource source(bytes);
-    SceneReader reader(source);
-    EXPECT_EQ(reader.ReadCount(), 1);
-    EXPECT_EQ(reader.ReadLine(), huge);
-    EXPECT_EQ(reader.ReadLine(), "end");
-    EXPECT_TRUE(reader.AtEnd());
+    const std::string withReturns = "a\r" + std::string(100'000, 'r') + "\rb\r";
+    const std::string bytes = "2\r\n" + huge + "\r\n" + withReturns + "\n" + huge + "\nend";
+    for (const bool trickle : {false, true}) {
+        SCOPED_TRACE(trickle);
+        MemorySource memory(bytes);
+        TrickleSource slow(bytes);
+        SceneReader reader(trickle ? static_cast<ByteSource&>(slow) : memory);
+        EXPECT_EQ(reader.ReadCount(), 2);
+        EXPECT_EQ(reader.ReadLine(), huge);
+        EXPECT_EQ(reader.ReadLine(), "a" + std::string(100'000, 'r') + "b");
+        EXPECT_EQ(reader.ReadLine(), huge);
+        EXPECT_EQ(reader.ReadLine(), "end");
+        EXPECT_TRUE(reader.AtEnd());
+    }
+}
+
+// Blanks without end, as a file of the system that reads as zeros gives them.
+class EndlessBlanks : public ByteSource {
+public:
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+        std::fill(buffer, buffer + capacity, '\0');
+        return capacity;
+    }
+};
+
+TEST(SceneReaderTest, CancelStopsAnEndlessFile) {
+    struct CancelAfter : FileProgress {
+        void StoppingPoint() override {
+            if (++points == 100) {
+                Cancel();
+            }
+            FileProgress::StoppingPoint();
+        }
+        int points = 0;
+    } progress;
+    EndlessBlanks source;
+    SceneReader reader(source, &progress);
+    EXPECT_THROW(reader.ReadCount(), Cancelled);
+    EXPECT_EQ(progress.points, 100);
+    EXPECT_GT(progress.Done(), 0u);
 }
 
 class ReadSceneTest : public testing::Test {
@@ -236,11 +273,7 @@ TEST_F(ReadSceneTest, BadCountsChangeNothing) {
 }
 
 TEST_F(ReadSceneTest, TwentyFiveBodiesAreAllowed) {
-    std::string bytes = "25\r\n";
-    for (int line = 0; line < 25 * 7; ++line) {
-        bytes += std::to_string(line) + "\r\n";
-    }
-    Read(bytes);
+    Read(NumberedSceneBytes(25));
     EXPECT_EQ(state.BodyCount, 25);
     EXPECT_EQ(table.ColCount(), 26);
     EXPECT_EQ(table.Cell(25, 0), "25");

@@ -547,21 +547,21 @@ TEST_F(SettingsDialogTest, AddTwiceThenCancelRestoresTheSnapshot) {
     EXPECT_EQ(Shown(*dialog, 3, NameRow), QStringLiteral("Luna"));
 }
 
-TEST_F(SettingsDialogTest, CancelKeepsTheFirstFifteenCharactersOfEachCell) {
+TEST_F(SettingsDialogTest, EscWithoutAChangeKeepsEveryCellWhole) {
+    // Longer than any cut a Cancel might make: a name, and a number with more than 15 characters.
+    const std::string name = "Zvezda-severnica-z-dolgim-imenom-0123456";
+    const std::string x = "1.50000000000000e2";
+    state.Table.SetCell(1, NameRow, name);
+    state.Table.SetCell(1, XRow, x);
+    state.Table.SetCell(2, RadiusRow, std::string(5000, '7'));
     Open();
-    const QString twenty = QStringLiteral("Škocjanske jame čž12");
-    ASSERT_EQ(twenty.size(), 20);
-    Type(ClickCell(*dialog, 1, NameRow), twenty);
-    Click(form2.OKGUMB);
-    EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(Shown(*dialog, 1, NameRow), twenty);
-
-    Open();
-    Click(form2.PreklicGumb);
-    EXPECT_EQ(state.Table.Cell(1, NameRow), "\x8A"
-                                            "kocjanske jame");
-    EXPECT_EQ(Shown(*dialog, 1, NameRow), QStringLiteral("Škocjanske jame"));
-    EXPECT_EQ(state.Table.Cell(2, NameRow), "Komet");
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(state.Table.Cell(1, NameRow), name);
+    EXPECT_EQ(state.Table.Cell(1, XRow), x);
+    EXPECT_EQ(state.Table.Cell(2, RadiusRow), std::string(5000, '7'));
+    EXPECT_EQ(Shown(*dialog, 1, NameRow), QString::fromStdString(name));
 }
 
 TEST_F(SettingsDialogTest, DeleteThenAddBringsTheColumnBackWithABareNumber) {

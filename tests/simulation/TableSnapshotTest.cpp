@@ -37,22 +37,27 @@ TEST_F(TableSnapshotTest, RestoreBringsBackCountColumnsAndCells) {
     EXPECT_EQ(snapshot.Count(), 2);
 }
 
-TEST_F(TableSnapshotTest, CellsAreCutToFifteenCharacters) {
-    const struct {
-        std::string text;
-        std::string kept;
-    } cases[] = {
-        {"", ""},
-        {"123456789012345", "123456789012345"},
-        {"1234567890123456", "123456789012345"},
-        {std::string(20, '\x8A'), std::string(15, '\x8A')}, // one byte a character in code page 1250
+TEST_F(TableSnapshotTest, RestoreGivesBackEveryCellExactly) {
+    // Each text is written over after the snapshot, then must come back byte for byte.
+    const std::string texts[] = {
+        "",
+        "123456789012345",
+        "1.50000000000000e2",                            // a number of more than 15 characters
+        "Zvezda-severnica-z-dolgim-imenom-0123456",      // a long name
+        std::string(20, '\x8A'),                         // one byte a character in code page 1250
+        "  -0,000000000000000000000000000000001E+0003 ", // spaces kept on both sides
+        std::string(1'000'000, '9'),
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        table.SetCell(2, XRow, c.text);
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 50));
+        table.SetCell(2, XRow, text);
+        table.SetCell(1, NameRow, text + "!");
         snapshot.Take(table, state.BodyCount);
+        table.SetCell(2, XRow, "changed");
+        table.SetCell(1, NameRow, "");
         snapshot.Restore(table, state.BodyCount);
-        EXPECT_EQ(table.Cell(2, XRow), c.kept);
+        EXPECT_EQ(table.Cell(2, XRow), text);
+        EXPECT_EQ(table.Cell(1, NameRow), text + "!");
     }
 }
 

@@ -4,7 +4,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,12 +28,48 @@ TEST(ErrorReportingTest, FullStopFollowsMessagesEndingAfterIt) {
         {"Ends with a space ", "Ends with a space "},
         {"Ends with a slash/", "Ends with a slash/."},
         {"Mejni znak č", "Mejni znak č."},
+        {"Ends with a hyphen-", "Ends with a hyphen-"}, // '-' sorts just before '.'
+        {"Ends with a tab\t", "Ends with a tab\t"},
+        {"Beyond the first plane \U0001F30C", "Beyond the first plane \U0001F30C."},
+        {".", "."},
+        {"/", "/."},
         {"", ""},
     };
     for (const auto& [message, shown] : cases) {
         SCOPED_TRACE(message);
         EXPECT_EQ(ErrorBoxText(QString::fromUtf8(message)), QString::fromUtf8(shown));
     }
+}
+
+TEST(ErrorReportingTest, LongQuoteWrapsInsideTheBox) {
+    const QString quotes[] = {
+        QString(100, QLatin1Char('W')),
+        QString(100, QLatin1Char('7')),
+        QString(100, QChar(u'č')),
+        QString::fromUtf8("\U0001F30C").repeated(100),
+    };
+    for (const QString& quote : quotes) {
+        SCOPED_TRACE(quote.left(4).toStdString());
+        const QString message = "'" + quote + QChar(u'\u2026') + "' is not a valid floating point value";
+        const auto box = CreateErrorBox(std::runtime_error(message.toStdString()), nullptr);
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        // What the text needs when wrapped at the label's width fits the label, up to the last full stop.
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100'000),
+                                                               Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.width(), label->width());
+        EXPECT_LE(needed.height(), label->height());
+        EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width());
+        // Only invisible break opportunities are added; the pair halves of a character stay together.
+        QString shown = label->text();
+        EXPECT_EQ(shown.remove(QChar(0x200B)), message + ".");
+        EXPECT_TRUE(label->text().isValidUtf16());
+    }
+    // Short words are left as they are.
+    EXPECT_EQ(WithBreaksInLongWords(QStringLiteral("'abc' is not a valid floating point value.")),
+              QStringLiteral("'abc' is not a valid floating point value."));
 }
 
 TEST(ErrorReportingTest, TitleComesFromTheExecutableName) {

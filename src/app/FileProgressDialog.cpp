@@ -1,0 +1,94 @@
+#include "app/FileProgressDialog.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <exception>
+#include <memory>
+
+namespace nebulor {
+
+namespace {
+
+constexpr int DialogDelayMilliseconds = 500;
+constexpr int UpdateMilliseconds = 100;
+constexpr int Steps = 1000; // the bar's resolution
+
+void ShowProgress(QProgressDialog& dialog, const FileProgress& progress) {
+    const std::uint64_t total = progress.Total();
+    const std::uint64_t done = progress.Done();
+    if (total == 0 || done > total) {
+        // A length the file does not tell, or one it has outgrown: a busy bar.
+        dialog.setRange(0, 0);
+        return;
+    }
+    dialog.setRange(0, Steps);
+    dialog.setValue(static_cast<int>(done * Steps / total));
+}
+
+} // namespace
+
+bool RunFileWork(QWidget* parent, const QString& text, const std::function<void(FileProgress&)>& work) {
+    FileProgress progress;
+    std::exception_ptr failure;
+    bool cancelled = false;
+    std::atomic<bool> ended{false};
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            work(progress);
+        } catch (const Cancelled&) {
+            cancelled = true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ended = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }));
+    worker->start();
+
+    // Painting and timers go on; input waits until the work ends.
+    QTimer delay;
+    delay.setSingleShot(true);
+    QObject::connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
+    delay.start(DialogDelayMilliseconds);
+    while (!ended && delay.isActive()) {
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!ended) {
+        QProgressDialog dialog(text, QStringLiteral("Prekliči"), 0, 0, parent);
+        dialog.setObjectName(QStringLiteral("FileProgressDialog"));
+        dialog.setWindowTitle(QStringLiteral("Nebulor"));
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.setAutoReset(false);
+        dialog.setAutoClose(false);
+        dialog.setMinimumDuration(0);
+        QTimer update;
+        QObject::connect(&update, &QTimer::timeout, &dialog, [&] { ShowProgress(dialog, progress); });
+        QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
+            progress.Cancel();
+            loop.quit();
+        });
+        ShowProgress(dialog, progress);
+        dialog.show();
+        update.start(UpdateMilliseconds);
+        // Only the dialog takes input now; once cancelled, none again while the work winds down.
+        while (!ended && !progress.CancelRequested()) {
+            loop.exec();
+        }
+        while (!ended) {
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    worker->wait();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return !cancelled;
+}
+
+} // namespace nebulor

@@ -1,0 +1,56 @@
+#pragma once
+
+// The files a save makes beside the file it saves: the new content before it takes the file's place,
+// and a copy of the old content while the file is written in place.
+
+#include <string>
+#include <sys/types.h>
+
+namespace nebulor {
+
+class TemporaryFile {
+public:
+    enum class Content { New, Old };
+
+    // Made in folder (a descriptor) for the file name there. Unnamed (O_TMPFILE) where the file system
+    // allows it, so that nothing of it shows under any name until it is complete; elsewhere under its
+    // hidden name at once. mode as for open(2): the umask or the folder's default access list apply.
+    // Locked while it is open, so that a later save can tell a crash's leftover from a save in
+    // progress. Throws FileError.
+    TemporaryFile(int folder, const std::string& name, Content content, mode_t mode);
+    // Removes its hidden name, unless it took the file's place or was kept.
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int Descriptor() const { return descriptor_; }
+
+    // Gives it its hidden name, "." + name + ".nebulor-new-XXXXXX" (or "-old-"), if it has none yet.
+    void Name();
+    const std::string& HiddenName() const { return hiddenName_; }
+
+    // Renames it over the file name; false, with nothing changed, where the folder refuses (a sticky
+    // folder, for another user's file). Throws FileError for any other failure.
+    bool TakePlaceOf(const std::string& name);
+    // Gives it the name of a file that does not exist; throws FileError when one does meanwhile.
+    void BecomeNew(const std::string& name);
+    // Leaves it under its hidden name for good: the only whole copy of the old content.
+    void Keep() { kept_ = true; }
+
+private:
+    bool LinkAs(const std::string& name);
+
+    int folder_;
+    std::string prefix_; // the hidden name without its six random characters
+    std::string hiddenName_;
+    int descriptor_ = -1;
+    bool named_ = false;
+    bool kept_ = false;
+};
+
+// Removes what saves of name that crashed left in folder under the hidden names of new content: only
+// regular files of this user with one link, that no living save holds locked. Best effort: what cannot
+// be checked stays.
+void RemoveLeftovers(int folder, const std::string& name);
+
+} // namespace nebulor
