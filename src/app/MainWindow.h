@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "run/RunController.h"
 
 #include <QMainWindow>
 
@@ -9,7 +10,6 @@ class QFileDialog;
 class QLabel;
 class QPushButton;
 class QScrollBar;
-class QTimer;
 
 namespace nebulor {
 
@@ -19,9 +19,9 @@ class SettingsDialog;
 class SurfaceView;
 
 // Form1: the drawing surface, the tool panel with the run controls, and the menu. Its handlers are
-// grouped by subject: start-up and window (MainWindow.cpp), run control (RunControl.cpp), scene files
-// (FileCommands.cpp) and the Settings command (SettingsCommand.cpp). Every control carries its name as
-// its objectName.
+// grouped by subject: start-up, window and run controls (MainWindow.cpp), scene files (FileCommands.cpp)
+// and the Settings command (SettingsCommand.cpp). The run itself, with its timer, is run control's; the
+// window shows what run control tells it. Every control carries its name as its objectName.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -38,10 +38,9 @@ public:
     void Pomo1Click();
     void Izhod1Click();
 
-    // Run control.
+    // Run controls.
     void StartGumbClick();
     void StopGumbClick();
-    void Timer1Timer();
     void HitrostAnimacijeChange();
 
     // Scene files.
@@ -75,8 +74,8 @@ private:
     void CreateMenu();
     void CreateToolPanel();
     void LabelStopButton(StopAction action);
-    // Running, with the timer ticking while it holds.
-    void SetRunning(bool running);
+    // The Stop button as the run state has it: disabled while idle, offering to continue while paused.
+    void ShowRunState(RunController::RunState state);
     // CurrentBuffer 0, redrawn on a fresh surface: the start configuration, recentred.
     void ShowStartConfiguration();
     // Shows what the handler changed on the surface; every handler that draws ends with it.
@@ -89,6 +88,7 @@ private:
     void ShowSceneFileName();
 
     AppState& state_;
+    RunController* runControl_ = nullptr;
     QString programDir_;
     QString helpFile_;
     QString lastOpenName_;
@@ -101,7 +101,6 @@ private:
     QPushButton* StopGumb = nullptr;
     QLabel* HitrostPanel = nullptr;
     QScrollBar* HitrostAnimacije = nullptr;
-    QTimer* Timer1 = nullptr;
     QAction* Odpri1 = nullptr;
     QAction* Shrani1 = nullptr;
     QAction* Shranikot1 = nullptr;
