@@ -6,7 +6,6 @@
 #include <QMainWindow>
 
 class QAction;
-class QFileDialog;
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -59,6 +58,12 @@ public:
 
     QString HelpFileName() const { return helpFile_; }
 
+    // Where a file dialog left off: the folder it last showed and the full path last chosen in it.
+    struct DialogPlace {
+        QString Folder;
+        QString Name;
+    };
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -80,8 +85,6 @@ private:
     void ShowStartConfiguration();
     // Shows what the handler changed on the surface; every handler that draws ends with it.
     void ShowSurface();
-    // Scene files: the dialogs are made on first use and kept, each proposing the name last chosen in it.
-    void CreateFileDialogs();
     void SaveUnderChosenName();
     // Open's steps once the run is stopped and the name chosen.
     void OpenSceneFile(const QString& path);
@@ -91,8 +94,8 @@ private:
     RunController* runControl_ = nullptr;
     QString programDir_;
     QString helpFile_;
-    QString lastOpenName_;
-    QString lastSaveName_;
+    DialogPlace lastOpen_;
+    DialogPlace lastSave_;
 
     SurfaceView* Slika = nullptr;
     BevelPanel* Panel2 = nullptr;
@@ -107,8 +110,6 @@ private:
     QAction* Izhod1 = nullptr;
     QAction* Nastavitve1 = nullptr;
     QAction* Pomo1 = nullptr;
-    QFileDialog* OpenDialog1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
     SettingsDialog* Form2 = nullptr;
     HelpWindow* Help = nullptr;
 };
