@@ -65,7 +65,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     CreateMenu();
     ShowRunState(runControl_->State());
     connect(runControl_, &RunController::RunStateChanged, this, &MainWindow::ShowRunState);
-    connect(runControl_, &RunController::SurfaceChanged, this, &MainWindow::ShowSurface);
+    connect(runControl_, &RunController::SurfaceChanged, Slika, &SurfaceView::PaintChanges);
     connect(runControl_, &RunController::RunFailed, this,
             [this](const ArithmeticError& error) { ShowError(error, this); });
     Slika->SetResizeHandler([this] { Guarded(this, [this] { FormResize(); }); });
