@@ -67,7 +67,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     connect(runControl_, &RunController::RunStateChanged, this, &MainWindow::ShowRunState);
     connect(runControl_, &RunController::SurfaceChanged, Slika, &SurfaceView::PaintChanges);
     connect(runControl_, &RunController::RunFailed, this,
-            [this](const ArithmeticError& error) { ShowError(error, this); });
+            [this](const std::exception& error) { ShowError(error, this); });
     Slika->SetResizeHandler([this] { Guarded(this, [this] { FormResize(); }); });
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     move(0, 0);

@@ -1,5 +1,7 @@
 #include "run/RunController.h"
 
+#include "simulation/ArithmeticError.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -53,14 +55,20 @@ void RunController::Timer1Timer() {
     if (!simulation_.Running) {
         return;
     }
-    const RunProgress progress = run_.Advance(speed_);
-    if (progress.Last.EndsRun()) {
+    // No exception may cross the event loop, and a failed run ends before its failure is told, so that no
+    // later tick meets it again.
+    try {
+        const RunProgress progress = run_.Advance(speed_);
+        if (progress.Last.EndsRun()) {
+            EndRun();
+        }
+        emit SurfaceChanged();
+        if (progress.Last.Fault != nullptr) {
+            emit RunFailed(ArithmeticError(progress.Last.Fault));
+        }
+    } catch (const std::exception& error) {
         EndRun();
-    }
-    emit SurfaceChanged();
-    // Reported once the run has ended, so that no later tick meets the fault again.
-    if (progress.Last.Fault != nullptr) {
-        emit RunFailed(ArithmeticError(progress.Last.Fault));
+        emit RunFailed(error);
     }
 }
 

@@ -4,9 +4,10 @@
 // the run. The window shows what the signals tell it.
 
 #include "display/SimulationRun.h"
-#include "simulation/ArithmeticError.h"
 
 #include <QObject>
+
+#include <exception>
 
 class QTimer;
 
@@ -38,15 +39,17 @@ public:
     void PauseOrContinue();
     // StopRun: ends any run, running or paused, and leaves the picture as it is.
     void EndRun();
-    // One tick: while the run goes on, as many steps as the speed says.
+    // One tick: while the run goes on, as many steps as the speed says. A step's arithmetic fault, or any
+    // other failure of the tick, ends the run and is told through RunFailed.
     void Timer1Timer();
 
 signals:
     void RunStateChanged(nebulor::RunController::RunState state);
     // Something was drawn: the surface's changed area wants showing.
     void SurfaceChanged();
-    // A step met an arithmetic fault; by then the run has ended and the surface has been shown.
-    void RunFailed(const nebulor::ArithmeticError& error);
+    // A tick failed: an ArithmeticError for a step's fault. By then the run has ended and the surface has
+    // been shown.
+    void RunFailed(const std::exception& error);
 
 private:
     void Enter(RunState state);
@@ -54,7 +57,7 @@ private:
     SimulationState& simulation_;
     SimulationRun run_;
     QTimer* timer_;
-    // What the Stop button offers while Running is false: continuing, rather than nothing.
+    // A run that waits to be continued: the Stop button offers Continue while Running is false.
     bool paused_ = false;
     int speed_ = StartSpeed;
 };

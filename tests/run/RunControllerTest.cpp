@@ -3,6 +3,8 @@
 
 #include "run/RunController.h"
 
+#include "simulation/ArithmeticError.h"
+
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -101,8 +103,10 @@ TEST_F(RunControllerTest, AFaultEndsTheRunAndIsShownBeforeItIsReported) {
     // Centres 2e308 apart: the distance leaves the double range in the first step.
     UseBodies({{-1e308, 0.0}, {1e308, 0.0}});
     std::vector<std::string> reports;
-    QObject::connect(&control, &RunController::RunFailed, [&](const ArithmeticError& error) {
+    bool arithmetic = false;
+    QObject::connect(&control, &RunController::RunFailed, [&](const std::exception& error) {
         reports.push_back(error.what());
+        arithmetic = dynamic_cast<const ArithmeticError*>(&error) != nullptr;
         EXPECT_EQ(control.State(), RunState::Idle);
         EXPECT_FALSE(timer.isActive());
         EXPECT_EQ(shown, 1);
@@ -114,6 +118,7 @@ TEST_F(RunControllerTest, AFaultEndsTheRunAndIsShownBeforeItIsReported) {
     control.Timer1Timer();
     control.Timer1Timer();
     EXPECT_EQ(reports, std::vector<std::string>{OverflowMessage});
+    EXPECT_TRUE(arithmetic);
     EXPECT_EQ(state.CurrentBuffer, 0);
 }
 
