@@ -41,10 +41,6 @@ BodyTableView& Grid(const SettingsDialog& dialog) {
     return *Find<BodyTableView>(dialog, "TabelaGrid");
 }
 
-SettingsDialogControls Controls(const SettingsDialog& dialog) {
-    return SettingsDialogControls(dialog);
-}
-
 QString Shown(const SettingsDialog& dialog, int column, int row) {
     const BodyTableModel& model = *Grid(dialog).TableModel();
     return model.data(model.index(row - 1, column - 1), Qt::DisplayRole).toString();
