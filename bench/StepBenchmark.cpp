@@ -2,7 +2,7 @@
 // physics alone, drawn in every step, and drawn once per tick.
 
 #include "display/BodyDrawing.h"
-#include "display/TickDrawing.h"
+#include "display/SimulationRun.h"
 #include "simulation/IntegrationStep.h"
 
 #include <benchmark/benchmark.h>
@@ -17,11 +17,6 @@ constexpr int SurfaceHeight = 400;
 // Steps between restarts from the start configuration, so that the bodies stay on the surface and
 // never meet; the restart itself is not timed.
 constexpr int StepsPerRun = 1000;
-
-struct NoHalt : RunOwner {
-    void StopRun() override { halted = true; }
-    bool halted = false;
-};
 
 // Up to 25 light bodies on a 5 x 5 grid, 120 apart across and 70 apart down, drifting slowly.
 SimulationState GridState(int bodies, int radius) {
@@ -38,20 +33,18 @@ SimulationState GridState(int bodies, int radius) {
         state.Radii[b] = radius;
     }
     PrepareRun(state);
-    state.Running = true;
     return state;
 }
 
 // The same steps with no picture at all: the physics alone.
 struct NoDrawing final : StepDrawing {
     void MoveBody(int, const Vector2&, const Vector2&) override {}
-    void HighlightPair(int, const Vector2&, int, const Vector2&) override {}
 };
 
 enum class Drawing {
     None,        // the physics alone
     EveryStep,   // each move drawn as the step makes it
-    OncePerTick, // the moves of all the iteration's steps gathered and drawn once
+    OncePerTick, // the moves of all the iteration's steps gathered and drawn once, as the window's run does
 };
 
 void RunSteps(benchmark::State& bench, int bodies, Drawing drawing, int stepsPerIteration) {
@@ -62,7 +55,7 @@ void RunSteps(benchmark::State& bench, int bodies, Drawing drawing, int stepsPer
     const SimulationState prepared = state;
     const Surface startSurface = surface;
     NoDrawing noDrawing;
-    NoHalt owner;
+    bool halted = false;
     int sinceStart = 0;
     for (auto _ : bench) {
         if (sinceStart >= StepsPerRun) {
@@ -73,14 +66,11 @@ void RunSteps(benchmark::State& bench, int bodies, Drawing drawing, int stepsPer
             bench.ResumeTiming();
         }
         if (drawing == Drawing::OncePerTick) {
-            TickDrawing tick(bodyDrawing);
-            for (int step = 0; step < stepsPerIteration; ++step) {
-                SimulationStep(state, tick, owner);
-            }
+            halted |= SimulationRun(state, bodyDrawing).Advance(stepsPerIteration).Last.EndsRun();
         } else {
             StepDrawing& each = drawing == Drawing::None ? static_cast<StepDrawing&>(noDrawing) : bodyDrawing;
             for (int step = 0; step < stepsPerIteration; ++step) {
-                SimulationStep(state, each, owner);
+                halted |= SimulationStep(state, each).EndsRun();
             }
         }
         sinceStart += stepsPerIteration;
@@ -88,7 +78,7 @@ void RunSteps(benchmark::State& bench, int bodies, Drawing drawing, int stepsPer
         benchmark::DoNotOptimize(surface.Bits());
         benchmark::ClobberMemory();
     }
-    if (owner.halted) {
+    if (halted) {
         bench.SkipWithError("a close approach halted the run");
     }
     bench.counters["pairs"] = bodies * (bodies - 1) / 2.0;

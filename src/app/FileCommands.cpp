@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -28,8 +29,11 @@ void CloseCompletionListWithDialog(QFileDialog& dialog) {
     }
 }
 
-QFileDialog* CreateSceneDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& filter) {
-    auto* dialog = new QFileDialog(parent);
+// Made when asked and let go once closed: a dialog that is kept goes on watching the last folder it
+// showed, and wakes the program whenever anything changes there.
+std::unique_ptr<QFileDialog> CreateSceneDialog(QWidget* parent, QFileDialog::AcceptMode mode,
+                                               const QString& filter) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(mode);
     // No existence check, for opening as for saving: the command itself reports a missing file.
@@ -37,19 +41,38 @@ QFileDialog* CreateSceneDialog(QWidget* parent, QFileDialog::AcceptMode mode, co
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setNameFilter(filter);
     dialog->setDefaultSuffix(QStringLiteral("nbl"));
-    dialog->setProxyModel(new FileSizeColumn(dialog));
+    dialog->setProxyModel(new FileSizeColumn(dialog.get()));
     CloseCompletionListWithDialog(*dialog);
     return dialog;
 }
 
-// The chosen full path, or nothing when the dialog is cancelled.
-std::optional<QString> AskFileName(QFileDialog& dialog, QString& lastChosen) {
-    dialog.selectFile(lastChosen);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget* parent) {
+    auto dialog = CreateSceneDialog(parent, QFileDialog::AcceptOpen, QStringLiteral("Nebulor (*.nbl)"));
+    dialog->setObjectName(QStringLiteral("OpenDialog1"));
+    dialog->setWindowTitle(QStringLiteral("Odpri"));
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget* parent) {
+    auto dialog = CreateSceneDialog(parent, QFileDialog::AcceptSave, QStringLiteral("Nebulor(*.nbl)"));
+    dialog->setObjectName(QStringLiteral("SaveDialog1"));
+    return dialog;
+}
+
+// The chosen full path, or nothing when the dialog is cancelled. The dialog proposes the folder it last
+// showed and the name last chosen in it, as if it had been kept.
+std::optional<QString> AskFileName(QFileDialog& dialog, MainWindow::DialogPlace& last) {
+    if (!last.Folder.isEmpty()) {
+        dialog.setDirectory(last.Folder);
+    }
+    dialog.selectFile(last.Name);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    last.Folder = dialog.directory().absolutePath();
+    if (!chosen) {
         return std::nullopt;
     }
-    lastChosen = dialog.selectedFiles().constFirst();
-    return lastChosen;
+    last.Name = dialog.selectedFiles().constFirst();
+    return last.Name;
 }
 
 std::string FileSystemName(const QString& path) {
@@ -64,22 +87,9 @@ QString ProgressText(const QString& doing, const std::string& name) {
 
 } // namespace
 
-void MainWindow::CreateFileDialogs() {
-    if (OpenDialog1 == nullptr) {
-        OpenDialog1 = CreateSceneDialog(this, QFileDialog::AcceptOpen, QStringLiteral("Nebulor (*.nbl)"));
-        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-        OpenDialog1->setWindowTitle(QStringLiteral("Odpri"));
-    }
-    if (SaveDialog1 == nullptr) {
-        SaveDialog1 = CreateSceneDialog(this, QFileDialog::AcceptSave, QStringLiteral("Nebulor(*.nbl)"));
-        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    }
-}
-
 void MainWindow::Odpri1Click() {
     StopRun();
-    CreateFileDialogs();
-    const auto chosen = AskFileName(*OpenDialog1, lastOpenName_);
+    const auto chosen = AskFileName(*CreateOpenDialog(this), lastOpen_);
     if (!chosen) {
         return;
     }
@@ -125,8 +135,7 @@ void MainWindow::Shranikot1Click() {
 }
 
 void MainWindow::SaveUnderChosenName() {
-    CreateFileDialogs();
-    const auto chosen = AskFileName(*SaveDialog1, lastSaveName_);
+    const auto chosen = AskFileName(*CreateSaveDialog(this), lastSave_);
     if (!chosen) {
         return;
     }

@@ -33,7 +33,6 @@ namespace {
 
 constexpr int ClientWidth = 700;
 constexpr int ClientHeight = 400;
-constexpr int TickMilliseconds = 20;
 
 // Controls keep the names they are known by, so tests and tools find them.
 template <typename Control> Control* Named(Control* control, const char* name) {
@@ -62,7 +61,9 @@ std::optional<std::string> DraggedSceneFile(const QMimeData& data) {
 
 } // namespace
 
-MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+MainWindow::MainWindow(AppState& state, QWidget* parent)
+    : QMainWindow(parent), state_(state),
+      runControl_(new RunController(state_.Simulation, state_.Drawing, this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Nebulor"));
     setWindowIcon(QIcon(QStringLiteral(":/nebulor.png")));
@@ -70,9 +71,11 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
     setCentralWidget(Slika);
     CreateToolPanel();
     CreateMenu();
-    Timer1 = Named(new QTimer(this), "Timer1");
-    Timer1->setInterval(TickMilliseconds);
-    Bind(this, Timer1, &QTimer::timeout, &MainWindow::Timer1Timer);
+    ShowRunState(runControl_->State());
+    connect(runControl_, &RunController::RunStateChanged, this, &MainWindow::ShowRunState);
+    connect(runControl_, &RunController::SurfaceChanged, Slika, &SurfaceView::PaintChanges);
+    connect(runControl_, &RunController::RunFailed, this,
+            [this](const std::exception& error) { ShowError(error, this); });
     Slika->SetResizeHandler([this] { Guarded(this, [this] { FormResize(); }); });
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     move(0, 0);
@@ -112,16 +115,15 @@ void MainWindow::CreateToolPanel() {
     StartGumb->setToolTip(QStringLiteral("Začni s prikazom"));
     StopGumb = Named(new QPushButton(Panel3), "StopGumb");
     StopGumb->setGeometry(92, 2, 89, 25);
-    LabelStopButton(StopAction::Pause);
-    HitrostPanel = Named(new QLabel(QStringLiteral("Hitrost prikaza: 5"), Panel2), "HitrostPanel");
+    HitrostPanel = Named(new QLabel(Panel2), "HitrostPanel");
     HitrostPanel->setGeometry(193, 2, 135, 29);
     HitrostPanel->setAlignment(Qt::AlignCenter);
     HitrostAnimacije = Named(new SpeedBar(Panel2), "HitrostAnimacije");
     HitrostAnimacije->setGeometry(336, 6, 281, 17);
-    HitrostAnimacije->setRange(1, 100);
+    HitrostAnimacije->setRange(RunController::MinSpeed, RunController::MaxSpeed);
     HitrostAnimacije->setSingleStep(1);
     HitrostAnimacije->setPageStep(10);
-    HitrostAnimacije->setValue(5);
+    HitrostAnimacije->setValue(runControl_->Speed());
     HitrostAnimacije->setToolTip(QStringLiteral("Spreminjanje hitrosti prikaza"));
     HitrostAnimacije->setFocusPolicy(Qt::StrongFocus);
     for (QPushButton* button : {StartGumb, StopGumb}) {
@@ -135,6 +137,7 @@ void MainWindow::CreateToolPanel() {
     Bind(this, StartGumb, &QPushButton::clicked, &MainWindow::StartGumbClick);
     Bind(this, StopGumb, &QPushButton::clicked, &MainWindow::StopGumbClick);
     Bind(this, HitrostAnimacije, &QScrollBar::valueChanged, &MainWindow::HitrostAnimacijeChange);
+    HitrostAnimacijeChange();
 }
 
 void MainWindow::FormCreate() {
@@ -163,9 +166,25 @@ void MainWindow::Izhod1Click() {
 }
 
 void MainWindow::StopRun() {
-    SetRunning(false);
-    LabelStopButton(StopAction::Pause);
-    StopGumb->setEnabled(false);
+    runControl_->EndRun();
+}
+
+void MainWindow::StartGumbClick() {
+    runControl_->Start(Slika->width(), Slika->height());
+}
+
+void MainWindow::StopGumbClick() {
+    runControl_->PauseOrContinue();
+}
+
+void MainWindow::HitrostAnimacijeChange() {
+    runControl_->SetSpeed(HitrostAnimacije->value());
+    HitrostPanel->setText(QStringLiteral("Hitrost prikaza: ") + QString::number(HitrostAnimacije->value()));
+}
+
+void MainWindow::ShowRunState(RunController::RunState state) {
+    LabelStopButton(state == RunController::RunState::Paused ? StopAction::Continue : StopAction::Pause);
+    StopGumb->setEnabled(state != RunController::RunState::Idle);
 }
 
 void MainWindow::LabelStopButton(StopAction action) {

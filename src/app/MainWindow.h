@@ -1,15 +1,14 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "run/RunController.h"
 
 #include <QMainWindow>
 
 class QAction;
-class QFileDialog;
 class QLabel;
 class QPushButton;
 class QScrollBar;
-class QTimer;
 
 namespace nebulor {
 
@@ -19,9 +18,9 @@ class SettingsDialog;
 class SurfaceView;
 
 // Form1: the drawing surface, the tool panel with the run controls, and the menu. Its handlers are
-// grouped by subject: start-up and window (MainWindow.cpp), run control (RunControl.cpp), scene files
-// (FileCommands.cpp) and the Settings command (SettingsCommand.cpp). Every control carries its name as
-// its objectName.
+// grouped by subject: start-up, window and run controls (MainWindow.cpp), scene files (FileCommands.cpp)
+// and the Settings command (SettingsCommand.cpp). The run itself, with its timer, is run control's; the
+// window shows what run control tells it. Every control carries its name as its objectName.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -38,10 +37,9 @@ public:
     void Pomo1Click();
     void Izhod1Click();
 
-    // Run control.
+    // Run controls.
     void StartGumbClick();
     void StopGumbClick();
-    void Timer1Timer();
     void HitrostAnimacijeChange();
 
     // Scene files.
@@ -61,6 +59,12 @@ public:
 
     QString HelpFileName() const { return helpFile_; }
 
+    // Where a file dialog left off: the folder it last showed and the full path last chosen in it.
+    struct DialogPlace {
+        QString Folder;
+        QString Name;
+    };
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -76,14 +80,12 @@ private:
     void CreateMenu();
     void CreateToolPanel();
     void LabelStopButton(StopAction action);
-    // Running, with the timer ticking while it holds.
-    void SetRunning(bool running);
+    // The Stop button as the run state has it: disabled while idle, offering to continue while paused.
+    void ShowRunState(RunController::RunState state);
     // CurrentBuffer 0, redrawn on a fresh surface: the start configuration, recentred.
     void ShowStartConfiguration();
     // Shows what the handler changed on the surface; every handler that draws ends with it.
     void ShowSurface();
-    // Scene files: the dialogs are made on first use and kept, each proposing the name last chosen in it.
-    void CreateFileDialogs();
     void SaveUnderChosenName();
     // Open's steps once the run is stopped and the name chosen.
     void OpenSceneFile(const std::string& name);
@@ -92,10 +94,11 @@ private:
     void ShowSceneFileName();
 
     AppState& state_;
+    RunController* runControl_ = nullptr;
     QString programDir_;
     QString helpFile_;
-    QString lastOpenName_;
-    QString lastSaveName_;
+    DialogPlace lastOpen_;
+    DialogPlace lastSave_;
 
     SurfaceView* Slika = nullptr;
     BevelPanel* Panel2 = nullptr;
@@ -104,15 +107,12 @@ private:
     QPushButton* StopGumb = nullptr;
     QLabel* HitrostPanel = nullptr;
     QScrollBar* HitrostAnimacije = nullptr;
-    QTimer* Timer1 = nullptr;
     QAction* Odpri1 = nullptr;
     QAction* Shrani1 = nullptr;
     QAction* Shranikot1 = nullptr;
     QAction* Izhod1 = nullptr;
     QAction* Nastavitve1 = nullptr;
     QAction* Pomo1 = nullptr;
-    QFileDialog* OpenDialog1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
     SettingsDialog* Form2 = nullptr;
     HelpWindow* Help = nullptr;
 };

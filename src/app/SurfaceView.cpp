@@ -21,13 +21,25 @@ SurfaceView::SurfaceView(Surface& surface, QWidget* parent) : QWidget(parent), s
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SurfaceView::ShowChanges() {
+QRegion SurfaceView::TakeChangedRegion() {
     QRegion changed;
     for (const PixelRect& rect : surface_.TakeChangedArea()) {
         changed += QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
     }
+    return changed;
+}
+
+void SurfaceView::ShowChanges() {
+    const QRegion changed = TakeChangedRegion();
     if (!changed.isEmpty()) {
         update(changed);
+    }
+}
+
+void SurfaceView::PaintChanges() {
+    const QRegion changed = TakeChangedRegion();
+    if (!changed.isEmpty()) {
+        repaint(changed);
     }
 }
 

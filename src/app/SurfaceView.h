@@ -19,12 +19,18 @@ public:
 
     // Schedules a repaint of what changed on the surface since the last call.
     void ShowChanges();
+    // Repaints what changed since the last call at once. For the animation's frames, which come with
+    // their own timer: a scheduled repaint would cost a posted event and a second turn of the event loop
+    // for every frame.
+    void PaintChanges();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QRegion TakeChangedRegion();
+
     Surface& surface_;
     std::function<void()> resizeHandler_;
 };

@@ -47,10 +47,10 @@ void BodyDrawing::MoveBody(int body, const Vector2& from, const Vector2& to) {
     DrawFigure(to, state_.Radii[body]);
 }
 
-void BodyDrawing::HighlightPair(int i, const Vector2& atI, int j, const Vector2& atJ) {
+void BodyDrawing::HighlightPair(const ClosePair& pair) {
     surface_.SetStyle(HighlightStyle);
-    DrawFigure(atI, state_.Radii[i]);
-    DrawFigure(atJ, state_.Radii[j]);
+    DrawFigure(pair.FirstAt, state_.Radii[pair.First]);
+    DrawFigure(pair.SecondAt, state_.Radii[pair.Second]);
     surface_.SetStyle(NormalStyle);
 }
 

@@ -3,6 +3,7 @@
 // The bodies on the drawing surface: where the origin lies on it, and drawing each body there.
 
 #include "display/Surface.h"
+#include "simulation/IntegrationStep.h"
 #include "simulation/SimulationState.h"
 #include "simulation/StepDrawing.h"
 
@@ -32,7 +33,8 @@ public:
     void RedrawBodies(int imageWidth, int imageHeight, int buffer);
 
     void MoveBody(int body, const Vector2& from, const Vector2& to) override;
-    void HighlightPair(int i, const Vector2& atI, int j, const Vector2& atJ) override;
+    // A close pair painted in the highlight style over the picture as it stands; the normal style follows.
+    void HighlightPair(const ClosePair& pair);
 
 private:
     void DrawFigure(const Vector2& position, int32_t radius);

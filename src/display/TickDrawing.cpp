@@ -35,12 +35,6 @@ void TickDrawing::MoveBody(int body, const Vector2& from, const Vector2& to) {
     move = {true, from, to};
 }
 
-void TickDrawing::HighlightPair(int i, const Vector2& atI, int j, const Vector2& atJ) {
-    // The pair is painted over the picture of this very step, not over the one the tick began with.
-    DrawGatheredMoves();
-    drawing_.HighlightPair(i, atI, j, atJ);
-}
-
 void TickDrawing::DrawGatheredMoves() {
     for (int body = 1; body <= MaxBodies; ++body) {
         GatheredMove& move = moves_[body];

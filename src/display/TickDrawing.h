@@ -10,9 +10,8 @@ namespace nebulor {
 
 // In the normal style a figure drawn twice leaves no trace and the order of the figures does not
 // matter, so a body that moves from p0 to p1, then to p2, ... pk within a tick leaves the same pixels
-// as one move from p0 to pk. The gathered moves are drawn before a close pair is painted over them and
-// when the tick drawing goes, also when a step fails: whoever reads the surface then finds, pixel for
-// pixel, what drawing every move at once would have left.
+// as one move from p0 to pk. Once the gathered moves are drawn, and at the latest when the tick drawing
+// goes, whoever reads the surface finds, pixel for pixel, what drawing every move at once would have left.
 class TickDrawing final : public StepDrawing {
 public:
     explicit TickDrawing(BodyDrawing& drawing) : drawing_(drawing) {}
@@ -21,7 +20,6 @@ public:
     ~TickDrawing() { DrawGatheredMoves(); }
 
     void MoveBody(int body, const Vector2& from, const Vector2& to) override;
-    void HighlightPair(int i, const Vector2& atI, int j, const Vector2& atJ) override;
 
     // Puts every gathered move on the surface; nothing is left pending.
     void DrawGatheredMoves();

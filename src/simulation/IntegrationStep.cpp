@@ -5,14 +5,12 @@
 #include <array>
 #include <cfenv>
 #include <cmath>
-#include <cstddef>
 
 namespace nebulor {
 
 namespace {
 
 constexpr int StepFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-constexpr std::size_t MaxPairs = MaxBodies * (MaxBodies - 1) / 2;
 
 // Flags left by earlier work must not be blamed on this step; testing first is cheaper than clearing.
 void ClearFaults() {
@@ -21,21 +19,20 @@ void ClearFaults() {
     }
 }
 
-// A fault ends the run before it is reported, so that the timer never meets it again.
-void ReportFaults(RunOwner& owner) {
+// The message of the gravest fault raised since ClearFaults, or nullptr; the flags are cleared.
+const char* TakeFault() {
     const int raised = std::fetestexcept(StepFaults);
     if (raised == 0) {
-        return;
+        return nullptr;
     }
     std::feclearexcept(StepFaults);
-    owner.StopRun();
     if ((raised & FE_INVALID) != 0) {
-        throw ArithmeticError(InvalidOperationMessage);
+        return InvalidOperationMessage;
     }
     if ((raised & FE_DIVBYZERO) != 0) {
-        throw ArithmeticError(DivisionByZeroMessage);
+        return DivisionByZeroMessage;
     }
-    throw ArithmeticError(OverflowMessage);
+    return OverflowMessage;
 }
 
 // Each stored value is formed in extended precision and rounded to double once, on assignment.
@@ -53,7 +50,8 @@ double BodyDistance(const SimulationState& state, int i, int j) {
     return Rounded(std::sqrt(dx * dx + dy * dy));
 }
 
-void SimulationStep(SimulationState& state, StepDrawing& drawing, RunOwner& owner) {
+StepOutcome SimulationStep(SimulationState& state, StepDrawing& drawing) {
+    StepOutcome outcome;
     ClearFaults();
     const int last = LastBody(state);
     state.Accelerations.fill({});
@@ -93,8 +91,7 @@ void SimulationStep(SimulationState& state, StepDrawing& drawing, RunOwner& owne
                 aj.x = Rounded(aj.x - static_cast<long double>(f.x) * state.Masses[i]);
                 aj.y = Rounded(aj.y - static_cast<long double>(f.y) * state.Masses[i]);
             } else {
-                owner.StopRun();
-                drawing.HighlightPair(i, current[i], j, current[j]);
+                outcome.Pairs.Add({i, j, current[i], current[j]});
                 // The update below then writes in place, and each body moves from its new place to
                 // the same place: the picture stays as it was at the start of the step.
                 state.NextBuffer = state.CurrentBuffer;
@@ -102,7 +99,10 @@ void SimulationStep(SimulationState& state, StepDrawing& drawing, RunOwner& owne
         }
     }
     // Nothing has moved yet, so a fault here leaves the bodies shown where the state has them.
-    ReportFaults(owner);
+    outcome.Fault = TakeFault();
+    if (outcome.Fault != nullptr) {
+        return outcome;
+    }
 
     const int from = state.CurrentBuffer;
     const int to = state.NextBuffer;
@@ -120,7 +120,8 @@ void SimulationStep(SimulationState& state, StepDrawing& drawing, RunOwner& owne
     state.CurrentBuffer = state.NextBuffer;
     state.NextBuffer = 3 - state.CurrentBuffer;
     // The step is complete and the picture matches the new current buffer, whatever it holds.
-    ReportFaults(owner);
+    outcome.Fault = TakeFault();
+    return outcome;
 }
 
 } // namespace nebulor

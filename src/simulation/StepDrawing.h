@@ -12,9 +12,6 @@ public:
     // the same place, which leaves the picture as it was.
     virtual void MoveBody(int body, const Vector2& from, const Vector2& to) = 0;
 
-    // A close approach: bodies i and j are painted in the highlight style over the picture as it stands.
-    virtual void HighlightPair(int i, const Vector2& atI, int j, const Vector2& atJ) = 0;
-
 protected:
     ~StepDrawing() = default;
 };

@@ -176,45 +176,68 @@ TEST_F(FileCommandsTest, MenuCommandsThroughTheRealDialogs) {
 }
 
 TEST_F(FileCommandsTest, DialogSettings) {
-    QStringList openPatterns;
-    QStringList savePatterns;
-    CancelFileDialog();
-    window.Odpri1Click();
-    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
-        // Qt must read the patterns out of both descriptions, with and without the space.
-        savePatterns = dialog.findChild<QFileSystemModel*>()->nameFilters();
-        dialog.reject();
-    });
-    window.Shranikot1Click();
-    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
-        openPatterns = dialog.findChild<QFileSystemModel*>()->nameFilters();
-        dialog.reject();
-    });
-    window.Odpri1Click();
-    EXPECT_EQ(openPatterns, QStringList{QStringLiteral("*.nbl")});
-    EXPECT_EQ(savePatterns, QStringList{QStringLiteral("*.nbl")});
-
-    QFileDialog* open = Find<QFileDialog>(window, "OpenDialog1");
-    EXPECT_EQ(open->windowTitle(), QStringLiteral("Odpri"));
-    EXPECT_EQ(open->nameFilters(), QStringList{QStringLiteral("Nebulor (*.nbl)")});
-    EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(open->fileMode(), QFileDialog::AnyFile);
-    EXPECT_EQ(open->defaultSuffix(), QStringLiteral("nbl"));
-    EXPECT_TRUE(open->testOption(QFileDialog::DontUseNativeDialog));
-
-    QFileDialog* save = Find<QFileDialog>(window, "SaveDialog1");
-    EXPECT_EQ(save->windowTitle(), QFileDialog::tr("Save As")); // Qt's own title for a save dialog
-    EXPECT_EQ(save->nameFilters(), QStringList{QStringLiteral("Nebulor(*.nbl)")});
-    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(save->defaultSuffix(), QStringLiteral("nbl"));
-    EXPECT_TRUE(save->testOption(QFileDialog::DontUseNativeDialog));
-    EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
+    const auto checkOpen = [](QFileDialog& open) {
+        EXPECT_EQ(open.objectName(), QStringLiteral("OpenDialog1"));
+        EXPECT_EQ(open.windowTitle(), QStringLiteral("Odpri"));
+        EXPECT_EQ(open.nameFilters(), QStringList{QStringLiteral("Nebulor (*.nbl)")});
+        EXPECT_EQ(open.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(open.fileMode(), QFileDialog::AnyFile);
+        EXPECT_EQ(open.defaultSuffix(), QStringLiteral("nbl"));
+        EXPECT_TRUE(open.testOption(QFileDialog::DontUseNativeDialog));
+    };
+    const auto checkSave = [](QFileDialog& save) {
+        EXPECT_EQ(save.objectName(), QStringLiteral("SaveDialog1"));
+        EXPECT_EQ(save.windowTitle(), QFileDialog::tr("Save As")); // Qt's own title for a save dialog
+        EXPECT_EQ(save.nameFilters(), QStringList{QStringLiteral("Nebulor(*.nbl)")});
+        EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(save.defaultSuffix(), QStringLiteral("nbl"));
+        EXPECT_TRUE(save.testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_TRUE(save.testOption(QFileDialog::DontConfirmOverwrite));
+    };
+    const struct {
+        const char* name;
+        void (MainWindow::*command)();
+        std::function<void(QFileDialog&)> check;
+    } commands[] = {
+        {"Open", &MainWindow::Odpri1Click, checkOpen},
+        {"Save As", &MainWindow::Shranikot1Click, checkSave},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        QStringList patterns;
+        WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+            c.check(dialog);
+            // Qt must read the patterns out of both descriptions, with and without the space.
+            patterns = dialog.findChild<QFileSystemModel*>()->nameFilters();
+            dialog.reject();
+        });
+        (window.*c.command)();
+        EXPECT_EQ(patterns, QStringList{QStringLiteral("*.nbl")});
+        // Closed, the dialog is gone with the model that watched its folder.
+        EXPECT_TRUE(window.findChildren<QFileDialog*>().isEmpty());
+        EXPECT_TRUE(window.findChildren<QFileSystemModel*>().isEmpty());
+    }
 }
 
 TEST_F(FileCommandsTest, EachDialogProposesTheNameLastChosenInIt) {
     const std::string saved = directory / "saved.nbl";
     const std::string opened = directory / "opened.nbl";
     WriteBytes(opened, DefaultScene);
+    // Before any choice, a dialog proposes the folder it was left in, cancelled or not.
+    const QString folder = QString::fromStdString(directory.Path().string());
+    QString reopenedIn;
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.setDirectory(folder);
+        dialog.reject();
+    });
+    window.Odpri1Click();
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        reopenedIn = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    window.Odpri1Click();
+    EXPECT_EQ(reopenedIn, folder);
+
     AnswerFileDialog(saved);
     window.Shranikot1Click();
     AnswerFileDialog(opened);
@@ -230,7 +253,6 @@ TEST_F(FileCommandsTest, EachDialogProposesTheNameLastChosenInIt) {
     window.Shranikot1Click();
     WhenModalOpens<QFileDialog>(readProposal);
     window.Odpri1Click();
-    const QString folder = QString::fromStdString(directory.Path().string());
     EXPECT_EQ(proposed,
               (QStringList{QStringLiteral("saved.nbl"), folder, QStringLiteral("opened.nbl"), folder}));
 }

@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
-#include "simulation/ArithmeticError.h"
 #include "simulation/IntegrationStep.h"
-#include "support/ExpectError.h"
+#include "support/ModalDriver.h"
 #include "support/SurfacePixels.h"
 #include "support/WindowControls.h"
 
@@ -105,7 +104,7 @@ protected:
         return recorder.painted;
     }
     QRegion PaintedByATick() {
-        return PaintedBy([this] { window.Timer1Timer(); });
+        return PaintedBy([this] { form1.RunControl->Timer1Timer(); });
     }
 
     void ExpectStopButton(bool enabled, const char* caption, const char* hint) {
@@ -127,7 +126,7 @@ TEST_F(RunControlTest, IdleUntilStartThenOneTickPerformsAsManyStepsAsTheSpeedBar
     EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 5"));
     UseBodies({Walker});
     const auto idle = Picture();
-    window.Timer1Timer();
+    form1.RunControl->Timer1Timer();
     EXPECT_EQ(Picture(), idle);
     EXPECT_EQ(Sim().CurrentBuffer, 0);
 
@@ -143,7 +142,7 @@ TEST_F(RunControlTest, IdleUntilStartThenOneTickPerformsAsManyStepsAsTheSpeedBar
     for (const int speed : {5, 1, 100, 37}) {
         SCOPED_TRACE(speed);
         form1.HitrostAnimacije->setValue(speed);
-        window.Timer1Timer();
+        form1.RunControl->Timer1Timer();
         x += speed;
         EXPECT_EQ(Sim().Positions[Sim().CurrentBuffer][1].x, x);
         EXPECT_EQ(Picture(), FreshPicture());
@@ -157,21 +156,18 @@ TEST_F(RunControlTest, PauseAndContinueWithoutAJump) {
     SimulationState uninterrupted = Sim();
     Surface scratch; // empty: nothing is painted
     BodyDrawing scratchDrawing(uninterrupted, scratch);
-    struct : RunOwner {
-        void StopRun() override {}
-    } noHalt;
     for (int step = 0; step < 10; ++step) {
-        SimulationStep(uninterrupted, scratchDrawing, noHalt);
+        ASSERT_FALSE(SimulationStep(uninterrupted, scratchDrawing).EndsRun());
     }
 
-    window.Timer1Timer();
+    form1.RunControl->Timer1Timer();
     const int buffer = Sim().CurrentBuffer;
     const auto picture = Picture();
     Click(form1.StopGumb);
     EXPECT_FALSE(Sim().Running);
     ExpectStopButton(true, "Nadaljuj", "Nadaljuj s prikazom");
-    window.Timer1Timer();
-    window.Timer1Timer();
+    form1.RunControl->Timer1Timer();
+    form1.RunControl->Timer1Timer();
     EXPECT_EQ(Picture(), picture);
     EXPECT_EQ(Sim().CurrentBuffer, buffer);
 
@@ -179,7 +175,7 @@ TEST_F(RunControlTest, PauseAndContinueWithoutAJump) {
     EXPECT_TRUE(Sim().Running);
     ExpectStopButton(true, "Ustavi", "Ustavi prikaz");
     EXPECT_EQ(Picture(), picture);
-    window.Timer1Timer();
+    form1.RunControl->Timer1Timer();
     // Ten steps in all, as if there had been no pause.
     EXPECT_EQ(Sim().CurrentBuffer, uninterrupted.CurrentBuffer);
     for (const int b : {1, 2}) {
@@ -196,8 +192,8 @@ TEST_F(RunControlTest, StartWhilePausedOrRunningBeginsAgainFromTheStartConfigura
         SCOPED_TRACE(paused ? "paused" : "running");
         UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 2}});
         Click(form1.StartGumb);
-        window.Timer1Timer();
-        window.Timer1Timer();
+        form1.RunControl->Timer1Timer();
+        form1.RunControl->Timer1Timer();
         EXPECT_NE(Sim().Velocities[2].x, 0.0);
         if (paused) {
             Click(form1.StopGumb);
@@ -220,7 +216,7 @@ TEST_F(RunControlTest, TickEndsWithTheStepThatHalts) {
     UseBodies({{{-5.0, 0.0}, {96.0, 0.0}, 0.0, 3}, {{5.0, 0.0}, {0.0, 0.0}, 0.0, 3}});
     form1.HitrostAnimacije->setValue(100);
     Click(form1.StartGumb);
-    window.Timer1Timer();
+    form1.RunControl->Timer1Timer();
     EXPECT_FALSE(Sim().Running);
     ExpectStopButton(false, "Ustavi", "Ustavi prikaz");
     EXPECT_EQ(Sim().CurrentBuffer, 2);
@@ -230,7 +226,7 @@ TEST_F(RunControlTest, TickEndsWithTheStepThatHalts) {
         EXPECT_EQ(At(x, 0), Red) << x;
     }
     const auto frozen = Picture();
-    window.Timer1Timer();
+    form1.RunControl->Timer1Timer();
     EXPECT_EQ(Picture(), frozen);
     EXPECT_EQ(Sim().Positions[2][1].x, 4.0);
 }
@@ -282,7 +278,7 @@ TEST_F(RunControlTest, ResizeWhileRunningOrPausedLeavesNoTrails) {
         UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 20}});
         form1.HitrostAnimacije->setValue(50);
         Click(form1.StartGumb);
-        window.Timer1Timer();
+        form1.RunControl->Timer1Timer();
         if (paused) {
             Click(form1.StopGumb);
         }
@@ -295,7 +291,7 @@ TEST_F(RunControlTest, ResizeWhileRunningOrPausedLeavesNoTrails) {
             Click(form1.StopGumb);
         }
         for (int tick = 0; tick < 20; ++tick) {
-            window.Timer1Timer();
+            form1.RunControl->Timer1Timer();
         }
         EXPECT_TRUE(Sim().Running);
         EXPECT_TRUE(WhiteOnceErased());
@@ -326,31 +322,6 @@ TEST_F(RunControlTest, TickRepaintsTheMovedBodiesAndNotTheSpaceBetween) {
         EXPECT_TRUE(painted.contains(place)) << place.x() << ", " << place.y();
     }
     EXPECT_FALSE(painted.contains(QPoint(x, y)));
-}
-
-TEST_F(RunControlTest, TimerTicksOnlyWhileARunIsInProgress) {
-    // Bodies 3 apart: the first step of a tick halts.
-    UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 1.0, 3}, {{3.0, 0.0}, {0.0, 0.0}, 1.0, 3}});
-    const struct {
-        const char* action;
-        std::function<void()> perform;
-        bool ticking;
-    } actions[] = {
-        {"start-up", [] {}, false},
-        {"Start", [&] { Click(form1.StartGumb); }, true},
-        {"pause", [&] { Click(form1.StopGumb); }, false},
-        {"continue", [&] { Click(form1.StopGumb); }, true},
-        {"Start while running", [&] { Click(form1.StartGumb); }, true},
-        {"StopRun, as Open, Save and Settings call it", [&] { window.StopRun(); }, false},
-        {"Start again", [&] { Click(form1.StartGumb); }, true},
-        {"a halting step", [&] { window.Timer1Timer(); }, false},
-    };
-    for (const auto& a : actions) {
-        SCOPED_TRACE(a.action);
-        a.perform();
-        EXPECT_EQ(form1.Timer1->isActive(), a.ticking);
-        EXPECT_EQ(Sim().Running, a.ticking);
-    }
 }
 
 TEST_F(RunControlTest, ArithmeticErrorEndsTheRunAndIsShownOnce) {
@@ -397,9 +368,13 @@ TEST_F(RunControlTest, ArithmeticErrorPartWayThroughATickLeavesThePictureOfTheSt
     UseBodies({{{-2e307, 0.0}, {-1.792e308, 0.0}, 1.0, 3}, {{2e307, 0.0}, {1.792e308, 0.0}, 1.0, 3}, Walker});
     form1.HitrostAnimacije->setValue(100);
     Click(form1.StartGumb);
-    const QRegion painted = PaintedBy([this] {
-        EXPECT_EQ(ThrownMessage<ArithmeticError>([this] { window.Timer1Timer(); }), OverflowMessage);
+    QString shown;
+    WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
+        shown = box.text();
+        box.button(QMessageBox::Ok)->click();
     });
+    const QRegion painted = PaintedBy([this] { form1.RunControl->Timer1Timer(); });
+    EXPECT_EQ(shown, QStringLiteral("Floating point overflow."));
     EXPECT_FALSE(Sim().Running);
     EXPECT_FALSE(form1.Timer1->isActive());
     EXPECT_EQ(Sim().Positions[Sim().CurrentBuffer][3].x, -87.0); // thirteen steps

@@ -246,6 +246,21 @@ TEST(SurfaceTest, ChangedAreaListsEachFigureClippedToTheSurface) {
     EXPECT_EQ(Rects(surface.TakeChangedArea()), std::vector<Rect>({{7, 17, 13, 23}, {85, 60, 100, 80}}));
 }
 
+// Pixels that are no longer white but lie in no rectangle of the changed area.
+int Unreported(const Surface& surface, const ChangedArea& area) {
+    int outside = 0;
+    for (int py = 0; py < surface.Height(); ++py) {
+        for (int px = 0; px < surface.Width(); ++px) {
+            if (surface.PixelAt(px, py) != White) {
+                outside += std::none_of(area.begin(), area.end(), [&](const PixelRect& rect) {
+                    return rect.Left <= px && px < rect.Right && rect.Top <= py && py < rect.Bottom;
+                });
+            }
+        }
+    }
+    return outside;
+}
+
 TEST(SurfaceTest, ManyChangedFiguresMergeWithoutLosingAnyPixel) {
     Surface surface = WhiteSurface(400, 300);
     surface.TakeChangedArea();
@@ -254,21 +269,26 @@ TEST(SurfaceTest, ManyChangedFiguresMergeWithoutLosingAnyPixel) {
     for (int figure = 0; figure < 300; ++figure) {
         surface.DrawDisc(x(random), y(random), r(random));
     }
-    const ChangedArea area = surface.TakeChangedArea();
-    int drawn = 0;
-    int outside = 0;
-    for (int py = 0; py < surface.Height(); ++py) {
-        for (int px = 0; px < surface.Width(); ++px) {
-            if (surface.PixelAt(px, py) != White) {
-                ++drawn;
-                outside += std::none_of(area.begin(), area.end(), [&](const PixelRect& rect) {
-                    return rect.Left <= px && px < rect.Right && rect.Top <= py && py < rect.Bottom;
-                });
-            }
+    EXPECT_FALSE(AllWhite(surface));
+    EXPECT_EQ(Unreported(surface, surface.TakeChangedArea()), 0);
+}
+
+// 84 figures of radius 20, 150 apart: too far apart to be joined, so the area meets its limit and folds
+// what it holds into one rectangle.
+TEST(SurfaceTest, FiguresBeyondTheLimitOfRectanglesAreStillReported) {
+    Surface surface = WhiteSurface(1920, 1080);
+    surface.TakeChangedArea();
+    int figures = 0;
+    for (int y = 75; y < 1080; y += 150) {
+        for (int x = 75; x < 1920; x += 150) {
+            surface.DrawDisc(x, y, 20);
+            ++figures;
         }
     }
-    EXPECT_GT(drawn, 0);
-    EXPECT_EQ(outside, 0);
+    ASSERT_GT(figures, static_cast<int>(ChangedArea::MaxRects));
+    const ChangedArea area = surface.TakeChangedArea();
+    EXPECT_LE(static_cast<std::size_t>(area.end() - area.begin()), ChangedArea::MaxRects);
+    EXPECT_EQ(Unreported(surface, area), 0);
 }
 
 } // namespace

@@ -3,9 +3,8 @@
 
 #include "display/TickDrawing.h"
 
-#include "simulation/ArithmeticError.h"
+#include "display/SimulationRun.h"
 #include "simulation/IntegrationStep.h"
-#include "support/StoppingOwner.h"
 #include "support/SurfacePixels.h"
 
 #include <gtest/gtest.h>
@@ -28,40 +27,45 @@ struct SceneRun {
     SimulationState state;
     Surface surface;
     BodyDrawing drawing{state, surface};
-    StoppingOwner owner{state};
+    int stops = 0; // as often as the run was ended: once for each close pair and once for a fault
     bool paused = false;
     int steps = 0; // steps begun, the failing one included
     int faults = 0;
     int mostClosePairsInAStep = 0;
 };
 
-// The steps of one timer tick; an arithmetic error ends the tick as it ends the window's handler.
-void Steps(SceneRun& run, StepDrawing& drawing, int speed) {
-    for (int i = 0; run.state.Running && i < speed; ++i) {
-        const int stopsBefore = run.owner.stops;
-        ++run.steps;
-        SimulationStep(run.state, drawing, run.owner);
-        // Counted once the step is through: a failing step's stop is its fault, not a close pair.
-        run.mostClosePairsInAStep = std::max(run.mostClosePairsInAStep, run.owner.stops - stopsBefore);
+// What run control does with a step that halts or fails: the run ends.
+void EndRunOn(SceneRun& run, const StepOutcome& outcome) {
+    const int closePairs = static_cast<int>(outcome.Pairs.Size());
+    run.stops += closePairs + (outcome.Fault != nullptr ? 1 : 0);
+    run.faults += outcome.Fault != nullptr ? 1 : 0;
+    run.mostClosePairsInAStep = std::max(run.mostClosePairsInAStep, closePairs);
+    if (outcome.EndsRun()) {
+        run.state.Running = false;
     }
 }
 
+// The steps of one timer tick, each move drawn as the step makes it and each close pair painted as soon
+// as its step is through.
 void TickDrawingEveryMove(SceneRun& run, int speed) {
-    try {
-        Steps(run, run.drawing, speed);
-    } catch (const ArithmeticError&) {
-        ++run.faults;
+    for (int i = 0; run.state.Running && i < speed; ++i) {
+        ++run.steps;
+        const StepOutcome outcome = SimulationStep(run.state, run.drawing);
+        for (const ClosePair& pair : outcome.Pairs) {
+            run.drawing.HighlightPair(pair);
+        }
+        EndRunOn(run, outcome);
     }
 }
 
+// The same tick as the window's run takes it, its moves drawn once.
 void TickDrawingOnce(SceneRun& run, int speed) {
-    try {
-        // Gone before the error is caught, as in the window, where the error box comes after the tick.
-        TickDrawing tick(run.drawing);
-        Steps(run, tick, speed);
-    } catch (const ArithmeticError&) {
-        ++run.faults;
+    if (!run.state.Running) {
+        return;
     }
+    const RunProgress progress = SimulationRun(run.state, run.drawing).Advance(speed);
+    run.steps += progress.Steps;
+    EndRunOn(run, progress.Last);
 }
 
 // What the user does, and the window does with the run.
@@ -171,12 +175,12 @@ void RunBothWays(const SimulationState& scene, Outcome& outcome) {
         Apply(Schedule[e], once, TickDrawingOnce);
         ASSERT_EQ(once.steps, everyMove.steps);
         ASSERT_EQ(once.faults, everyMove.faults);
-        ASSERT_EQ(once.owner.stops, everyMove.owner.stops);
+        ASSERT_EQ(once.stops, everyMove.stops);
         ASSERT_TRUE(SamePicture(everyMove.surface, once.surface));
         if (Schedule[e].kind == Event::Tick) {
             ASSERT_TRUE(CoveredByChanges(before, once.surface, once.surface.TakeChangedArea()));
         }
-        if (once.owner.stops > 0 && outcome.firstStopStep == 0) {
+        if (once.stops > 0 && outcome.firstStopStep == 0) {
             outcome.firstStopStep = once.steps;
         }
         before = Pixels(once.surface);

@@ -31,12 +31,6 @@ std::string ScenePath(const std::string& file) {
     return (fs::path(NEBULOR_SCENES_DIR) / file).string();
 }
 
-// Records a close approach; the step itself paints the pair and leaves the picture frozen.
-struct HaltRecorder : RunOwner {
-    void StopRun() override { halted = true; }
-    bool halted = false;
-};
-
 SimulationState OpenScene(const std::string& path, char decimalSeparator) {
     BodyTable table;
     SimulationState state;
@@ -83,22 +77,22 @@ TEST_P(ExampleSceneRun, OpensAndRuns) {
     PrepareRun(state);
     Surface surface; // empty: the steps draw nothing
     BodyDrawing drawing(state, surface);
-    HaltRecorder owner;
+    bool halted = false;
     constexpr int Steps = 10'000;
     constexpr double HalfWidth = 350.0; // the window's 700 x 400 surface, origin at its centre
     constexpr double HalfHeight = 200.0;
     int stepsRun = 0;
     long onScreen = 0;
-    while (stepsRun < Steps && !owner.halted) {
-        SimulationStep(state, drawing, owner);
+    while (stepsRun < Steps && !halted) {
+        halted = SimulationStep(state, drawing).EndsRun();
         ++stepsRun;
         for (int body = 1; body <= state.BodyCount; ++body) {
             const Vector2 p = state.Positions[state.CurrentBuffer][body];
             onScreen += std::fabs(p.x) <= HalfWidth && std::fabs(p.y) <= HalfHeight;
         }
     }
-    EXPECT_EQ(owner.halted, GetParam().haltsByDesign) << "after " << stepsRun << " steps";
-    if (owner.halted) {
+    EXPECT_EQ(halted, GetParam().haltsByDesign) << "after " << stepsRun << " steps";
+    if (halted) {
         // At the starting speed, 5 steps a tick and 50 ticks a second, the encounter comes after more
         // than a second of motion.
         EXPECT_GT(stepsRun, 250);

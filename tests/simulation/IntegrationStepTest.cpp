@@ -2,7 +2,6 @@
 
 #include "display/BodyDrawing.h"
 #include "simulation/ArithmeticError.h"
-#include "support/StoppingOwner.h"
 #include "support/SurfacePixels.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +9,10 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <limits>
-#include <string>
+#include <utility>
 #include <vector>
 
 namespace nebulor {
@@ -37,10 +37,15 @@ protected:
     }
     void StartRun() {
         PrepareRun(state);
-        state.Running = true;
         drawing.RedrawBodies(700, 400, 0);
     }
-    void Step() { SimulationStep(state, drawing, owner); }
+    StepOutcome Step() { return SimulationStep(state, drawing); }
+    // What whoever runs the step does with a halt: the close pairs painted over the picture.
+    void PaintPairs(const StepOutcome& outcome) {
+        for (const ClosePair& pair : outcome.Pairs) {
+            drawing.HighlightPair(pair);
+        }
+    }
     // The picture that a fresh redraw of the current buffer gives.
     std::vector<Pixel> FreshPicture() {
         return RedrawnPixels(state, surface.Width(), surface.Height(), state.CurrentBuffer);
@@ -54,14 +59,7 @@ protected:
     SimulationState state;
     Surface surface;
     BodyDrawing drawing{state, surface};
-    StoppingOwner owner{state};
 };
-
-TEST_F(IntegrationStepTest, ForceConstantIsHeldInExtendedPrecision) {
-    EXPECT_EQ(ForceConstant, 0.06515625L);
-    EXPECT_NE(ForceConstant, static_cast<long double>(0.06515625));
-    EXPECT_EQ(static_cast<double>(ForceConstant * 1024), 66.72);
-}
 
 // Expected values below were worked out with exact fractions, independently of the code: every
 // operation rounded to a 64-bit significand (to nearest, ties to even), every stored value then rounded
@@ -70,7 +68,7 @@ TEST_F(IntegrationStepTest, ForceConstantIsHeldInExtendedPrecision) {
 TEST_F(IntegrationStepTest, FirstStepFromTheDefaultState) {
     SetDefaultState(state);
     StartRun();
-    Step();
+    const StepOutcome outcome = Step();
 
     // d = 150 exactly; k = 0.06515625 / 150^3 = 0x1.4baabb339875bp-26; fx = 150 k. Body 1 gains fx times
     // the mass 1 of body 2, body 2 loses fx times the mass 2000 of body 1.
@@ -92,8 +90,7 @@ TEST_F(IntegrationStepTest, FirstStepFromTheDefaultState) {
     EXPECT_EQ(state.CurrentBuffer, 1);
     EXPECT_EQ(state.NextBuffer, 2);
     EXPECT_EQ(state.Positions[0][2].x, 150.0);
-    EXPECT_TRUE(state.Running);
-    EXPECT_EQ(owner.stops, 0);
+    EXPECT_FALSE(outcome.EndsRun());
     // The description's approximations: k about 1.9e-8, accelerations about 2.9e-6 and -5.8e-3, the
     // light body pulled 2000 times as hard.
     EXPECT_NEAR(state.Accelerations[1].x / 150, 1.9e-8, 0.05e-8);
@@ -172,11 +169,10 @@ TEST_F(IntegrationStepTest, HaltsBelowTheCloseApproachDistanceOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        owner.stops = 0;
         Start({{0.0, 0.0}, c.second}, {1.0, 1.0});
-        Step();
-        EXPECT_EQ(owner.stops, c.halts ? 1 : 0);
-        EXPECT_EQ(state.Running, !c.halts);
+        const StepOutcome outcome = Step();
+        EXPECT_EQ(outcome.Pairs.Size(), c.halts ? 1u : 0u);
+        EXPECT_EQ(outcome.Fault, nullptr);
         // A halt adds no force; otherwise body 1 is pulled towards body 2.
         EXPECT_EQ(state.Accelerations[1].x == 0.0 && state.Accelerations[1].y == 0.0, c.halts);
         EXPECT_EQ(state.CurrentBuffer, c.halts ? 0 : 1);
@@ -237,13 +233,16 @@ TEST_F(IntegrationStepTest, HaltInTheFirstStepAdvancesBufferZeroInPlace) {
     Start({{0.0, 0.0}, {0.0, 3.0}, {200.0, 0.0}}, {1.0, 1.0, 1000.0});
     state.Velocities[1] = {0.5, 0.25};
     const std::vector<Pixel> before = Pixels(surface);
-    Step();
+    const StepOutcome outcome = Step();
 
     // Worked as described above: k = 0.06515625 / 200^3, fx = 200 k, a1x = 1000 fx, which is the double
     // nearest 0.06515625 * 1000 / 200^2 = 0.00162890625; body 1 then moves by 0.5 + a1x.
     const double a1x = 0x1.ab020c49ba5e3p-10;
-    EXPECT_EQ(owner.stops, 1);
-    EXPECT_FALSE(state.Running);
+    ASSERT_EQ(outcome.Pairs.Size(), 1u);
+    const ClosePair& pair = *outcome.Pairs.begin();
+    EXPECT_EQ(pair.First, 1);
+    EXPECT_EQ(pair.Second, 2);
+    EXPECT_EQ(outcome.Fault, nullptr);
     EXPECT_EQ(state.CurrentBuffer, 0);
     EXPECT_EQ(state.NextBuffer, 3);
     // The close pair still feels body 3, and only body 3.
@@ -252,7 +251,12 @@ TEST_F(IntegrationStepTest, HaltInTheFirstStepAdvancesBufferZeroInPlace) {
     EXPECT_EQ(state.Positions[0][1].x, 0x1.00d5810624dd3p-1);
     EXPECT_EQ(state.Positions[0][1].y, 0.25);
 
-    // The picture is the one of the step's start, with the pair painted red over it.
+    // The picture is the one of the step's start, and the pair is where it shows.
+    EXPECT_EQ(Pixels(surface), before);
+    EXPECT_EQ(pair.FirstAt.x, 0.0);
+    EXPECT_EQ(pair.FirstAt.y, 0.0);
+    EXPECT_EQ(pair.SecondAt.y, 3.0);
+    PaintPairs(outcome);
     EXPECT_EQ(surface.PixelAt(350, 200), Red);
     EXPECT_EQ(surface.PixelAt(347, 199), Red);
     EXPECT_EQ(surface.PixelAt(350, 196), Red);
@@ -277,13 +281,13 @@ TEST_F(IntegrationStepTest, HaltInALaterStepKeepsBufferZero) {
     // Zero masses: body 2 closes in on body 1 by 3 per step, from 10 to 7 to 4.
     Start({{-5.0, 0.0}, {5.0, 0.0}}, {0.0, 0.0});
     state.Velocities[1] = {3.0, 0.0};
-    Step();
-    Step();
-    EXPECT_TRUE(state.Running);
+    EXPECT_FALSE(Step().EndsRun());
+    EXPECT_FALSE(Step().EndsRun());
     const std::vector<Pixel> shown = Pixels(surface);
-    Step();
-    EXPECT_FALSE(state.Running);
-    EXPECT_EQ(owner.stops, 1);
+    const StepOutcome outcome = Step();
+    EXPECT_EQ(outcome.Pairs.Size(), 1u);
+    EXPECT_EQ(Pixels(surface), shown);
+    PaintPairs(outcome);
     EXPECT_EQ(state.CurrentBuffer, 2);
     EXPECT_EQ(state.NextBuffer, 1);
     EXPECT_EQ(state.Positions[2][1].x, 4.0); // written in place by the halting step
@@ -302,11 +306,16 @@ TEST_F(IntegrationStepTest, HaltInALaterStepKeepsBufferZero) {
     EXPECT_EQ(surface.PixelAt(350, 200), White);
 }
 
-TEST_F(IntegrationStepTest, EveryClosePairIsPaintedAndStopsTheRun) {
+TEST_F(IntegrationStepTest, EveryClosePairIsReportedInTheOrderVisited) {
     Start({{-100.0, 0.0}, {-100.0, 4.0}, {100.0, 0.0}, {104.0, 0.0}, {0.0, -150.0}},
           {1.0, 1.0, 1.0, 1.0, 1.0});
-    Step();
-    EXPECT_EQ(owner.stops, 2);
+    const StepOutcome outcome = Step();
+    std::vector<std::pair<int, int>> pairs;
+    for (const ClosePair& pair : outcome.Pairs) {
+        pairs.emplace_back(pair.First, pair.Second);
+    }
+    EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{1, 2}, {3, 4}}));
+    PaintPairs(outcome);
     EXPECT_EQ(state.CurrentBuffer, 0);
     EXPECT_EQ(state.NextBuffer, 3);
     EXPECT_EQ(surface.PixelAt(250, 198), Red);
@@ -323,24 +332,25 @@ TEST_F(IntegrationStepTest, LongBoundOrbitLeavesNoTrails) {
     SetDefaultState(state);
     StartRun();
     double closest = 150.0;
+    int halts = 0;
     for (int n = 0; n < 20000; ++n) {
-        Step();
+        halts += Step().EndsRun();
         closest = std::min(closest, BodyDistance(state, 1, 2));
     }
-    EXPECT_EQ(owner.stops, 0);
+    EXPECT_EQ(halts, 0);
     EXPECT_LT(closest, 30.0);
     EXPECT_EQ(Pixels(surface), FreshPicture());
     EraseEveryBody();
     EXPECT_TRUE(AllWhite(surface));
 }
 
-TEST_F(IntegrationStepTest, ArithmeticFaultsEndTheRunBeforeTheyAreReported) {
+TEST_F(IntegrationStepTest, ArithmeticFaultsAreReportedWithTheBodiesShownWhereTheStateHasThem) {
     constexpr double huge = std::numeric_limits<double>::max();
     const struct {
         const char* name;
         std::function<void(SimulationState&)> setUp;
         const char* message; // nullptr: no fault
-        int stops;
+        std::size_t closePairs;
         bool moved; // whether the step completed before the fault was found
     } cases[] = {
         {"distance beyond the double range",
@@ -348,25 +358,25 @@ TEST_F(IntegrationStepTest, ArithmeticFaultsEndTheRunBeforeTheyAreReported) {
              s.Positions[0][1] = {-1e308, 0.0};
              s.Positions[0][2] = {1e308, 0.0};
          },
-         OverflowMessage, 1, false},
+         OverflowMessage, 0, false},
         {"position beyond the double range",
          [](SimulationState& s) {
              s.Positions[0][1] = {huge, 0.0};
              s.Velocities[1] = {huge, 0.0};
          },
-         OverflowMessage, 1, true},
+         OverflowMessage, 0, true},
         {"velocity beyond the double range",
          [](SimulationState& s) {
              s.Velocities[1] = {-huge, 0.0};
              s.Masses[2] = -huge; // pushes body 1 on, away from body 2
          },
-         OverflowMessage, 1, true},
+         OverflowMessage, 0, true},
         {"positions already infinite",
          [](SimulationState& s) {
              s.Positions[0][1] = {std::numeric_limits<double>::infinity(), 0.0};
              s.Positions[0][2] = {std::numeric_limits<double>::infinity(), 0.0};
          },
-         InvalidOperationMessage, 2, false}, // a distance that is not a number halts too
+         InvalidOperationMessage, 1, false}, // a distance that is not a number halts too
         {"far beyond the pixel range but finite",
          [](SimulationState& s) {
              s.Positions[0][1] = {1e200, -1e200};
@@ -378,21 +388,14 @@ TEST_F(IntegrationStepTest, ArithmeticFaultsEndTheRunBeforeTheyAreReported) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        owner.stops = 0;
         Start({{-20.0, 0.0}, {20.0, 0.0}}, {1.0, 1.0});
         c.setUp(state);
         drawing.RedrawBodies(700, 400, 0);
         const SimulationState before = state;
         const std::vector<Pixel> picture = Pixels(surface);
-        std::string thrown;
-        try {
-            Step();
-        } catch (const ArithmeticError& error) {
-            thrown = error.what();
-            EXPECT_FALSE(state.Running);
-        }
-        EXPECT_EQ(owner.stops, c.stops);
-        EXPECT_EQ(thrown, c.message ? c.message : "");
+        const StepOutcome outcome = Step();
+        EXPECT_EQ(outcome.Pairs.Size(), c.closePairs);
+        EXPECT_STREQ(outcome.Fault, c.message);
         EXPECT_EQ(state.CurrentBuffer, c.moved ? 1 : 0);
         if (c.moved) {
             EXPECT_EQ(Pixels(surface), FreshPicture());

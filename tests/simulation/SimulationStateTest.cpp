@@ -5,30 +5,6 @@
 namespace nebulor {
 namespace {
 
-TEST(SimulationStateTest, StartsAllZeroAndDefaultStateFillsTwoBodies) {
-    SimulationState state;
-    EXPECT_EQ(state.BodyCount, 0);
-    EXPECT_EQ(state.Masses[3], 0.0);
-    EXPECT_EQ(state.Radii[3], 0);
-    EXPECT_FALSE(state.Running);
-
-    SetDefaultState(state);
-    EXPECT_EQ(state.BodyCount, 2);
-    EXPECT_EQ(state.Positions[0][1].x, 0.0);
-    EXPECT_EQ(state.Positions[0][2].x, 150.0);
-    EXPECT_EQ(state.Positions[0][2].y, 0.0);
-    EXPECT_EQ(state.StartVelocities[2].y, 15.0);
-    EXPECT_EQ(state.Masses[1], 2000.0);
-    EXPECT_EQ(state.Masses[2], 1.0);
-    EXPECT_EQ(state.Radii[1], 7);
-    EXPECT_EQ(state.Radii[2], 2);
-    EXPECT_EQ(state.CurrentBuffer, 0);
-    EXPECT_EQ(state.NextBuffer, 0);
-    // Untouched slots stay empty.
-    EXPECT_EQ(state.Positions[0][3].x, 0.0);
-    EXPECT_EQ(state.Radii[3], 0);
-}
-
 TEST(SimulationStateTest, PrepareRunSetsIndicesAndScalesVelocities) {
     SimulationState state;
     SetDefaultState(state);

@@ -2,6 +2,7 @@
 
 // The controls of the two windows, found by the names they are known by, for tests that drive them.
 
+#include "run/RunController.h"
 #include "settings/BodyTableView.h"
 #include "support/Controls.h"
 
@@ -20,10 +21,10 @@ struct MainWindowControls {
           Panel3(Find<QWidget>(form1, "Panel3")), StartGumb(Find<QPushButton>(form1, "StartGumb")),
           StopGumb(Find<QPushButton>(form1, "StopGumb")), HitrostPanel(Find<QLabel>(form1, "HitrostPanel")),
           HitrostAnimacije(Find<QScrollBar>(form1, "HitrostAnimacije")),
-          Timer1(Find<QTimer>(form1, "Timer1")), Odpri1(Find<QAction>(form1, "Odpri1")),
-          Shrani1(Find<QAction>(form1, "Shrani1")), Shranikot1(Find<QAction>(form1, "Shranikot1")),
-          Izhod1(Find<QAction>(form1, "Izhod1")), Nastavitve1(Find<QAction>(form1, "Nastavitve1")),
-          Pomo1(Find<QAction>(form1, "Pomo1")) {}
+          Timer1(Find<QTimer>(form1, "Timer1")), RunControl(Find<RunController>(form1, "RunControl")),
+          Odpri1(Find<QAction>(form1, "Odpri1")), Shrani1(Find<QAction>(form1, "Shrani1")),
+          Shranikot1(Find<QAction>(form1, "Shranikot1")), Izhod1(Find<QAction>(form1, "Izhod1")),
+          Nastavitve1(Find<QAction>(form1, "Nastavitve1")), Pomo1(Find<QAction>(form1, "Pomo1")) {}
 
     QWidget* Slika;
     QWidget* Panel2;
@@ -33,6 +34,7 @@ struct MainWindowControls {
     QLabel* HitrostPanel;
     QScrollBar* HitrostAnimacije;
     QTimer* Timer1;
+    RunController* RunControl; // the run with its timer, which the window's run controls drive
     QAction* Odpri1;
     QAction* Shrani1;
     QAction* Shranikot1;

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# What the program's animation costs against its two floors, measured side by side in one run:
+#   - the program with a scene (default: the ring scene, a star with 24 planets) at speed 100, its
+#     drawing surface 1920 x 1080, on an Xvfb of its own;
+#   - the bare frame (bare_frame), 25 figures moved on a 1920 x 1080 image every 20 ms, on another Xvfb,
+#     at the same time;
+#   - the physics alone: step_benchmark's TickPhysics/25, CPU time of one tick of 100 steps, at 50 ticks
+#     a second.
+# Each figure is CPU time (user + system, /proc/PID/stat) as a percentage of one core. The target is
+# program <= 1.1 x (physics + bare frame).
+#
+#   bench/frame_cost.sh [BUILD_DIR] [SECONDS] [RUNS] [SCENE]
+set -euo pipefail
+[ -n "${TRACE:-}" ] && set -x
+
+build=$(realpath "${1:-build/release}")
+seconds=${2:-20}
+runs=${3:-3}
+scene=$(realpath "${4:-$(dirname "$0")/../scenes/obroci.nbl}")
+clock=$(getconf CLK_TCK)
+
+home=$(mktemp -d)
+children=()
+cleanup() {
+    for child in "${children[@]}"; do
+        kill "$child" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+# Starts an Xvfb on the first free display and prints its number.
+start_display() {
+    local n=90
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do
+        n=$((n + 1))
+    done
+    Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    children+=($!)
+    for _ in $(seq 100); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        sleep 0.05
+    done
+    echo "$n"
+}
+
+cpu_ticks() {
+    awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
+
+percent() {
+    awk -v t="$1" -v c="$clock" -v s="$2" 'BEGIN { printf "%.2f", 100 * t / c / s }'
+}
+
+# The physics floor first, while nothing else of this script runs.
+physics_us=$("$build/bench/step_benchmark" --benchmark_filter='^TickPhysics/25$' --benchmark_min_time=2 \
+    --benchmark_format=csv 2>/dev/null | awk -F, '/TickPhysics/ { print $4 }')
+physics=$(awk -v us="$physics_us" 'BEGIN { printf "%.2f", us * 50 / 1e4 }')
+echo "physics floor: TickPhysics/25 takes ${physics_us} us of CPU a tick: ${physics} % of a core at 50 ticks a second"
+
+program_display=$(start_display)
+bare_display=$(start_display)
+
+DISPLAY=":$program_display" HOME="$home" "$build/nebulor" "$scene" >/dev/null 2>&1 &
+program=$!
+children+=("$program")
+export DISPLAY=":$program_display"
+window=$(xdotool search --all --sync --onlyvisible --pid "$program" --name '^Nebulor' | head -n 1)
+sleep 1
+# The surface fills the window below the menu bar: make it 1920 x 1080.
+read -r width height < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH/ { w = $2 } /HEIGHT/ { h = $2 } END { print w, h }')
+menu=$((height - 400))
+xdotool windowsize --sync "$window" 1920 $((1080 + menu))
+sleep 1
+# The speed bar has the focus from the start: End sets it to 100, then Tab and Space press Start.
+xdotool windowfocus --sync "$window" key End Tab space
+sleep 1
+
+DISPLAY=":$bare_display" "$build/bench/bare_frame" 1920 1080 >/dev/null 2>&1 &
+bare=$!
+children+=("$bare")
+sleep 3
+
+echo "each run: ${seconds} s, the program (surface 1920 x 1080 below a menu bar of ${menu} pixels) and the bare frame side by side"
+for run in $(seq "$runs"); do
+    p0=$(cpu_ticks "$program")
+    b0=$(cpu_ticks "$bare")
+    sleep "$seconds"
+    p1=$(cpu_ticks "$program")
+    b1=$(cpu_ticks "$bare")
+    program_cpu=$(percent $((p1 - p0)) "$seconds")
+    bare_cpu=$(percent $((b1 - b0)) "$seconds")
+    ratio=$(awk -v p="$program_cpu" -v b="$bare_cpu" -v f="$physics" 'BEGIN { printf "%.2f", p / (b + f) }')
+    echo "run $run: program ${program_cpu} %, bare frame ${bare_cpu} %, physics ${physics} %: program / (physics + bare frame) = ${ratio}"
+done
+# A run that halted part way would cost nothing and prove nothing.
+if ! xdotool search --all --onlyvisible --pid "$program" --name '^Nebulor' >/dev/null; then
+    echo "the program's window is gone" >&2
+    exit 1
+fi
+import -display ":$program_display" -window root "${FRAME_COST_SCREENSHOT:-/dev/null}" 2>/dev/null || true

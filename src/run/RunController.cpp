@@ -1,0 +1,90 @@
+#include "run/RunController.h"
+
+#include "simulation/ArithmeticError.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace nebulor {
+
+namespace {
+
+constexpr int TickMilliseconds = 20;
+
+} // namespace
+
+RunController::RunController(SimulationState& state, BodyDrawing& drawing, QObject* parent)
+    : QObject(parent), simulation_(state), run_(state, drawing), timer_(new QTimer(this)) {
+    setObjectName(QStringLiteral("RunControl"));
+    timer_->setObjectName(QStringLiteral("Timer1"));
+    timer_->setInterval(TickMilliseconds);
+    connect(timer_, &QTimer::timeout, this, &RunController::Timer1Timer);
+}
+
+RunController::RunState RunController::State() const {
+    if (simulation_.Running) {
+        return RunState::Running;
+    }
+    return paused_ ? RunState::Paused : RunState::Idle;
+}
+
+void RunController::SetSpeed(int speed) {
+    speed_ = std::clamp(speed, MinSpeed, MaxSpeed);
+}
+
+void RunController::Start(int width, int height) {
+    Enter(RunState::Running);
+    run_.Begin(width, height);
+    emit SurfaceChanged();
+}
+
+void RunController::PauseOrContinue() {
+    if (State() == RunState::Running) {
+        Enter(RunState::Paused);
+    } else if (State() == RunState::Paused) {
+        Enter(RunState::Running);
+    }
+}
+
+void RunController::EndRun() {
+    Enter(RunState::Idle);
+}
+
+void RunController::Timer1Timer() {
+    if (!simulation_.Running) {
+        return;
+    }
+    // No exception may cross the event loop, and a failed run ends before its failure is told, so that no
+    // later tick meets it again.
+    try {
+        const RunProgress progress = run_.Advance(speed_);
+        if (progress.Last.EndsRun()) {
+            EndRun();
+        }
+        emit SurfaceChanged();
+        if (progress.Last.Fault != nullptr) {
+            emit RunFailed(ArithmeticError(progress.Last.Fault));
+        }
+    } catch (const std::exception& error) {
+        EndRun();
+        emit RunFailed(error);
+    }
+}
+
+void RunController::Enter(RunState state) {
+    const RunState before = State();
+    simulation_.Running = state == RunState::Running;
+    paused_ = state == RunState::Paused;
+    // A tick without a run does nothing, so the timer rests with the run and an idle program sleeps.
+    if (!simulation_.Running) {
+        timer_->stop();
+    } else if (!timer_->isActive()) {
+        timer_->start();
+    }
+    if (state != before) {
+        emit RunStateChanged(state);
+    }
+}
+
+} // namespace nebulor

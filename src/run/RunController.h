@@ -1,0 +1,65 @@
+#pragma once
+
+// Run control: Start, pause and continue, the end of a run, the speed, and the timer whose ticks advance
+// the run. The window shows what the signals tell it.
+
+#include "display/SimulationRun.h"
+
+#include <QObject>
+
+#include <exception>
+
+class QTimer;
+
+namespace nebulor {
+
+class RunController : public QObject {
+    Q_OBJECT
+public:
+    // Idle: no run. Running: the timer advances the run. Paused: a run that continuing takes up again.
+    enum class RunState { Idle, Running, Paused };
+    Q_ENUM(RunState)
+
+    static constexpr int MinSpeed = 1;
+    static constexpr int MaxSpeed = 100;
+    static constexpr int StartSpeed = 5;
+
+    RunController(SimulationState& state, BodyDrawing& drawing, QObject* parent = nullptr);
+
+    // Whether the state's Running holds, and otherwise whether a run is paused.
+    RunState State() const;
+    // Steps per tick.
+    int Speed() const { return speed_; }
+    // Takes effect at the next tick; kept within MinSpeed..MaxSpeed.
+    void SetSpeed(int speed);
+
+    // A run from the start configuration, drawn on a fresh surface of the given size; in any state.
+    void Start(int width, int height);
+    // Pauses a run, or continues a paused one; nothing else changes. Idle stays idle.
+    void PauseOrContinue();
+    // StopRun: ends any run, running or paused, and leaves the picture as it is.
+    void EndRun();
+    // One tick: while the run goes on, as many steps as the speed says. A step's arithmetic fault, or any
+    // other failure of the tick, ends the run and is told through RunFailed.
+    void Timer1Timer();
+
+signals:
+    void RunStateChanged(nebulor::RunController::RunState state);
+    // Something was drawn: the surface's changed area wants showing.
+    void SurfaceChanged();
+    // A tick failed: an ArithmeticError for a step's fault. By then the run has ended and the surface has
+    // been shown.
+    void RunFailed(const std::exception& error);
+
+private:
+    void Enter(RunState state);
+
+    SimulationState& simulation_;
+    SimulationRun run_;
+    QTimer* timer_;
+    // A run that waits to be continued: the Stop button offers Continue while Running is false.
+    bool paused_ = false;
+    int speed_ = StartSpeed;
+};
+
+} // namespace nebulor

@@ -1,0 +1,137 @@
+#include "app/MainWindow.h"
+
+#include "settings/SettingsDialog.h"
+#include "support/ModalDriver.h"
+#include "support/WindowControls.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace nebulor {
+namespace {
+
+// The Settings command on a real main window; the modal dialog is driven from inside its own loop.
+
+void Click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+SettingsDialogControls Controls(const SettingsDialog& dialog) {
+    return SettingsDialogControls(dialog);
+}
+
+class SettingsCommandTest : public testing::Test {
+protected:
+    SettingsCommandTest() : window(state), dialog(state.Table, state.Simulation, &window) {
+        window.SetSettingsDialog(&dialog);
+        window.show();
+    }
+
+    bool IsBlueAt(int x, int y) const { return state.Display.PixelAt(x, y) == Blue; }
+
+    // Buffer 1 drawn as if a run had moved the bodies: body 1 at (-100, 50), body 2 at (0, -80).
+    void ShowRunPicture() {
+        state.Simulation.Positions[1][1] = {-100, 50};
+        state.Simulation.Positions[1][2] = {0, -80};
+        state.Simulation.CurrentBuffer = 1;
+        state.Drawing.RedrawBodies(form1.Slika->width(), form1.Slika->height(), 1);
+        ASSERT_TRUE(IsBlueAt(250, 150));
+        ASSERT_TRUE(IsBlueAt(350, 280));
+    }
+
+    AppState state;
+    MainWindow window;
+    SettingsDialog dialog;
+    MainWindowControls form1{window};
+};
+
+TEST_F(SettingsCommandTest, DuringARunThenCancelEndsTheRunAndShowsTheStart) {
+    ASSERT_EQ(form1.Slika->size(), QSize(700, 400));
+    Click(form1.StartGumb);
+    ShowRunPicture();
+    bool runEndedBeforeOpening = false;
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
+        runEndedBeforeOpening = !state.Simulation.Running;
+        Click(Controls(open).PreklicGumb);
+    });
+    form1.Nastavitve1->trigger();
+    EXPECT_TRUE(runEndedBeforeOpening);
+    EXPECT_FALSE(state.Simulation.Running);
+    EXPECT_FALSE(form1.StopGumb->isEnabled());
+    EXPECT_EQ(form1.StopGumb->text(), QStringLiteral("Ustavi"));
+    EXPECT_EQ(state.Simulation.CurrentBuffer, 0);
+    // The start configuration around the centre (350, 200) of the 700 x 400 surface.
+    EXPECT_TRUE(IsBlueAt(350, 200));
+    EXPECT_TRUE(IsBlueAt(500, 200));
+    EXPECT_FALSE(IsBlueAt(250, 150));
+}
+
+TEST_F(SettingsCommandTest, AddThenOkWithAnEmptyColumnReportsTheEmptyCellAndDoesNotRedraw) {
+    ShowRunPicture();
+    const std::vector<Pixel> before(state.Display.Bits(), state.Display.Bits() + 700 * 400);
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
+        Click(Controls(open).DodajGumb);
+        Click(Controls(open).OKGUMB);
+    });
+    QString shown;
+    WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
+        shown = box.text();
+        Click(qobject_cast<QPushButton*>(box.button(QMessageBox::Ok)));
+    });
+    form1.Nastavitve1->trigger();
+    EXPECT_EQ(shown, QStringLiteral("'' is not a valid floating point value."));
+    EXPECT_EQ(state.Simulation.BodyCount, 3);
+    EXPECT_EQ(state.Simulation.CurrentBuffer, 1);
+    EXPECT_EQ(std::vector<Pixel>(state.Display.Bits(), state.Display.Bits() + 700 * 400), before);
+
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
+        EXPECT_EQ(Controls(open).StplPanel->text(), QStringLiteral("Število nebesnih teles: 3"));
+        EXPECT_EQ(Controls(open).TabelaGrid->model()->columnCount(), 3);
+        Click(Controls(open).PreklicGumb);
+    });
+    form1.Nastavitve1->trigger();
+}
+
+TEST_F(SettingsCommandTest, DeleteThenOkConvertsTheRemainingBodies) {
+    state.Table.SetCell(1, XRow, "-40");
+    state.Table.SetCell(2, MassRow, "5");
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
+        Click(Controls(open).BrisiGumb);
+        Click(Controls(open).OKGUMB);
+    });
+    form1.Nastavitve1->trigger();
+    EXPECT_EQ(state.Simulation.BodyCount, 1);
+    EXPECT_EQ(state.Simulation.Positions[0][1].x, -40.0);
+    // The removed body keeps its numeric fields.
+    EXPECT_EQ(state.Simulation.Masses[2], 1.0);
+    EXPECT_EQ(state.Simulation.Positions[0][2].x, 150.0);
+    EXPECT_EQ(state.Simulation.CurrentBuffer, 0);
+    EXPECT_TRUE(IsBlueAt(350 - 40, 200));
+    EXPECT_FALSE(IsBlueAt(350, 200));
+    EXPECT_FALSE(IsBlueAt(500, 200));
+}
+
+TEST_F(SettingsCommandTest, DeletingEveryBodyLeavesAnEmptyPicture) {
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
+        Click(Controls(open).BrisiGumb);
+        Click(Controls(open).BrisiGumb);
+        EXPECT_EQ(Controls(open).StplPanel->text(), QStringLiteral("Število nebesnih teles: 0"));
+        EXPECT_EQ(Controls(open).TabelaGrid->model()->columnCount(), 0);
+        Click(Controls(open).OKGUMB);
+    });
+    form1.Nastavitve1->trigger();
+    EXPECT_EQ(state.Simulation.BodyCount, 0);
+    const Pixel* pixels = state.Display.Bits();
+    EXPECT_TRUE(std::all_of(pixels, pixels + 700 * 400, [](Pixel p) { return p == White; }));
+}
+
+} // namespace
+} // namespace nebulor

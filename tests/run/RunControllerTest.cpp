@@ -1,0 +1,126 @@
+// Run control on its own: the run state, the timer that ticks only during a run, the speed, and what it
+// tells the window, in which order.
+
+#include "run/RunController.h"
+
+#include "simulation/ArithmeticError.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace nebulor {
+namespace {
+
+using RunState = RunController::RunState;
+
+class RunControllerTest : public testing::Test {
+protected:
+    RunControllerTest() {
+        QObject::connect(&control, &RunController::RunStateChanged,
+                         [this](RunState state) { told.push_back(state); });
+        QObject::connect(&control, &RunController::SurfaceChanged, [this] { ++shown; });
+    }
+
+    // Bodies 1.. at the given places, radius 3, no mass and no speed unless given.
+    void UseBodies(std::initializer_list<Vector2> places, Vector2 firstVelocity = {0.0, 0.0}) {
+        state.BodyCount = static_cast<int32_t>(places.size());
+        int b = 1;
+        for (const Vector2& place : places) {
+            state.Positions[0][b] = place;
+            state.Radii[b++] = 3;
+        }
+        state.StartVelocities[1] = firstVelocity;
+    }
+
+    SimulationState state;
+    Surface surface;
+    BodyDrawing drawing{state, surface};
+    RunController control{state, drawing};
+    QTimer& timer = *control.findChild<QTimer*>(QStringLiteral("Timer1"));
+    std::vector<RunState> told;
+    int shown = 0;
+};
+
+TEST_F(RunControllerTest, TimerTicksOnlyWhileARunIsInProgress) {
+    // 3 apart: the first step of a tick halts.
+    UseBodies({{0.0, 0.0}, {3.0, 0.0}});
+    const struct {
+        const char* action;
+        std::function<void()> perform;
+        RunState state;
+        std::vector<RunState> told; // what the window hears of it
+    } actions[] = {
+        {"start-up", [] {}, RunState::Idle, {}},
+        {"pause or continue while idle", [&] { control.PauseOrContinue(); }, RunState::Idle, {}},
+        {"Start", [&] { control.Start(700, 400); }, RunState::Running, {RunState::Running}},
+        {"pause", [&] { control.PauseOrContinue(); }, RunState::Paused, {RunState::Paused}},
+        {"a tick while paused", [&] { control.Timer1Timer(); }, RunState::Paused, {}},
+        {"continue", [&] { control.PauseOrContinue(); }, RunState::Running, {RunState::Running}},
+        {"Start while running", [&] { control.Start(700, 400); }, RunState::Running, {}},
+        {"EndRun", [&] { control.EndRun(); }, RunState::Idle, {RunState::Idle}},
+        {"EndRun again", [&] { control.EndRun(); }, RunState::Idle, {}},
+        {"Start again", [&] { control.Start(700, 400); }, RunState::Running, {RunState::Running}},
+        {"a halting tick", [&] { control.Timer1Timer(); }, RunState::Idle, {RunState::Idle}},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.action);
+        told.clear();
+        a.perform();
+        EXPECT_EQ(control.State(), a.state);
+        EXPECT_EQ(timer.isActive(), a.state == RunState::Running);
+        EXPECT_EQ(state.Running, a.state == RunState::Running);
+        EXPECT_EQ(told, a.told);
+    }
+    EXPECT_EQ(timer.interval(), 20);
+}
+
+TEST_F(RunControllerTest, ATickTakesAsManyStepsAsTheSpeedWithinOneToAHundred) {
+    UseBodies({{-100.0, 0.0}}, {32.0, 0.0}); // one length a step
+    control.Start(700, 400);
+    double x = -100.0;
+    const struct {
+        int asked;
+        int steps;
+    } speeds[] = {{0, 1}, {37, 37}, {250, 100}, {-5, 1}, {100, 100}};
+    for (const auto& s : speeds) {
+        SCOPED_TRACE(s.asked);
+        control.SetSpeed(s.asked);
+        EXPECT_EQ(control.Speed(), s.steps);
+        shown = 0;
+        control.Timer1Timer();
+        x += s.steps;
+        EXPECT_EQ(state.Positions[state.CurrentBuffer][1].x, x);
+        EXPECT_EQ(shown, 1);
+    }
+}
+
+TEST_F(RunControllerTest, AFaultEndsTheRunAndIsShownBeforeItIsReported) {
+    // Centres 2e308 apart: the distance leaves the double range in the first step.
+    UseBodies({{-1e308, 0.0}, {1e308, 0.0}});
+    std::vector<std::string> reports;
+    bool arithmetic = false;
+    QObject::connect(&control, &RunController::RunFailed, [&](const std::exception& error) {
+        reports.push_back(error.what());
+        arithmetic = dynamic_cast<const ArithmeticError*>(&error) != nullptr;
+        EXPECT_EQ(control.State(), RunState::Idle);
+        EXPECT_FALSE(timer.isActive());
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(told, std::vector<RunState>{RunState::Idle});
+    });
+    control.Start(700, 400);
+    told.clear();
+    shown = 0;
+    control.Timer1Timer();
+    control.Timer1Timer();
+    EXPECT_EQ(reports, std::vector<std::string>{OverflowMessage});
+    EXPECT_TRUE(arithmetic);
+    EXPECT_EQ(state.CurrentBuffer, 0);
+}
+
+} // namespace
+} // namespace nebulor
