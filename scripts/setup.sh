@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build, the tests and the screenshots need and is missing.
+# Installs, from Debian's packages, whatever the build, the tests, the screenshots and the Debian package need
+# and is missing.
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,9 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth imagemagick fonts-dejavu-core xdotool
     qt6-tools-dev qt6-l10n-tools
-    dpkg-dev lintian desktop-file-utils appstream shared-mime-info
+    librsvg2-bin
+    build-essential debhelper dpkg-dev fakeroot git devscripts lintian man-db
+    desktop-file-utils appstream shared-mime-info
 )
 
 missing=()

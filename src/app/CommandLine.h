@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
@@ -9,25 +10,31 @@
 
 namespace nebulor {
 
-// nebulor [FILE]: a scene file to open at start-up. --help, --version and a command line that is not
-// understood are answered on the terminal and end the program, as command-line programs do.
+// What a command line that has been understood asks for.
+struct CommandLineRequest {
+    // To open at start-up, as a full path in the file system's bytes: the argument's own, so that a name
+    // that is not UTF-8 stays as it is.
+    std::optional<std::string> SceneFile;
+};
+
+// nebulor [FILE]: a scene file to open at start-up. The whole line is read on the terminal before the window
+// system is needed, so --help, --version and a line that is not understood get the same answer with or
+// without a display; those answers end the program, as command-line programs do.
 class CommandLine {
 public:
+    // Make it once the Slovenian catalogue is installed: the options' descriptions are translated here.
     CommandLine();
 
-    // Answers --help, --version and more than one file, for which no window system is needed, and returns
-    // otherwise. Qt's own options (-platform, ...) are known only once QApplication has taken them out, so
-    // a line that does not parse yet waits for SceneFile.
-    void AnswerWithoutWindows(const QStringList& arguments);
-    // The scene file named, as a full path in the file system's bytes (the argument's own, so that a name
-    // that is not UTF-8 stays as it is); answers anything else and ends the program. argv as QApplication
-    // left it, without Qt's own options.
-    std::optional<std::string> SceneFile(int argc, char* argv[]);
+    // Needs a QCoreApplication, not a display. Answers --help, --version and anything not understood, and
+    // ends the program; returns otherwise.
+    CommandLineRequest Read(int argc, char* argv[]);
 
 private:
+    void AnswerVersion() const;
     void RefuseMoreThanOneFile() const;
 
     QCommandLineParser parser_;
+    QCommandLineOption version_;
 };
 
 } // namespace nebulor

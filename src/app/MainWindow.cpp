@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/HelpFile.h"
 #include "app/HelpWindow.h"
 #include "app/SpeedBar.h"
 #include "app/SurfaceView.h"
@@ -142,7 +143,7 @@ void MainWindow::CreateToolPanel() {
 
 void MainWindow::FormCreate() {
     programDir_ = QCoreApplication::applicationDirPath() + QDir::separator();
-    helpFile_ = programDir_ + QStringLiteral("Nebulor.hlp");
+    helpFile_ = HelpFile(programDir_);
     state_.Display.Replace(Slika->width(), Slika->height());
     StopRun();
     SetDefaultState(state_.Simulation);

@@ -1,35 +1,44 @@
 #include "app/AppState.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/NoDisplayAnswer.h"
 #include "app/SlovenianTranslations.h"
 #include "settings/SettingsDialog.h"
 
 #include <QApplication>
 
 #include <csignal>
+#include <optional>
 
 int main(int argc, char* argv[]) {
-    // Past a file size limit a write then fails with EFBIG, reported like a full disk, instead of the
-    // signal ending the program with the file half written.
+    // Past a file size limit a write then fails with EFBIG and is reported like any failed write, instead
+    // of the signal ending the program with the file half written.
     std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication::setApplicationVersion(QStringLiteral(NEBULOR_VERSION));
+    nebulor::CommandLineRequest request;
     {
-        // Also on a terminal without a display.
+        // The whole command line is answered before the window system is needed, so also on a terminal
+        // without a display.
         QCoreApplication terminal(argc, argv);
         nebulor::SlovenianTranslations translations;
-        nebulor::CommandLine().AnswerWithoutWindows(QCoreApplication::arguments());
+        request = nebulor::CommandLine().Read(argc, argv);
     }
-    QApplication application(argc, argv);
+    std::optional<QApplication> application;
+    {
+        nebulor::NoDisplayAnswer noDisplay(argv[0]);
+        application.emplace(argc, argv);
+    }
+    // A Wayland compositor matches the window to its desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(NEBULOR_ID));
     nebulor::SlovenianTranslations translations;
-    const auto sceneFile = nebulor::CommandLine().SceneFile(argc, argv);
 
     nebulor::AppState state;
     nebulor::MainWindow form1(state);
     nebulor::SettingsDialog form2(state.Table, state.Simulation, &form1);
     form1.SetSettingsDialog(&form2);
     form1.show();
-    if (sceneFile) {
-        form1.QueueOpen(*sceneFile);
+    if (request.SceneFile) {
+        form1.QueueOpen(*request.SceneFile);
     }
     return QApplication::exec();
 }

@@ -14,7 +14,7 @@
 namespace {
 
 struct Answer {
-    int status;
+    int status;     // -1: ended by a signal
     QString output; // standard output and error together
 };
 
@@ -31,13 +31,18 @@ Answer RunProgram(const QStringList& arguments, const QString& platform = {}) {
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(NEBULOR_EXECUTABLE, arguments);
     EXPECT_TRUE(program.waitForFinished(30000));
-    return {program.exitCode(), QString::fromUtf8(program.readAll())};
+    // An abort is no answer.
+    const int status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    return {status, QString::fromUtf8(program.readAll())};
 }
 
 TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
     const Answer version = RunProgram({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, QStringLiteral("nebulor 1.0\n"));
+    EXPECT_TRUE(version.output.startsWith(QStringLiteral("nebulor 1.0\nCopyright © 2026 ")))
+        << version.output.toStdString();
+    EXPECT_TRUE(version.output.contains(QStringLiteral("GNU GPL, različica 3 ali poznejša")))
+        << version.output.toStdString();
 
     const Answer help = RunProgram({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -50,17 +55,43 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
     }
 }
 
-TEST(CommandLineTest, ALineNotUnderstoodIsRefused) {
-    const Answer twoFiles = RunProgram({"a.nbl", "b.nbl"});
-    EXPECT_EQ(twoFiles.status, 1);
-    EXPECT_TRUE(
-        twoFiles.output.contains(QStringLiteral("nebulor: Odpreti je mogoče le eno datoteko s sceno.\n")))
-        << twoFiles.output.toStdString();
-    // Qt's own options are taken out first, so an unknown one is told apart only with a platform.
-    const Answer unknown = RunProgram({"--hitrost", "-reverse"}, QStringLiteral("offscreen"));
-    EXPECT_EQ(unknown.status, 1);
-    EXPECT_TRUE(unknown.output.contains(QStringLiteral("nebulor: Neznana možnost »hitrost«.\n")))
-        << unknown.output.toStdString();
+// Every answer comes before the window system is needed: no display, no platform asked for.
+TEST(CommandLineTest, ALineNotUnderstoodIsRefusedWithoutADisplay) {
+    struct Case {
+        QStringList arguments;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {{"a.nbl", "b.nbl"}, "nebulor: Odpreti je mogoče le eno datoteko s sceno.\n"},
+        {{"--bogus"}, "nebulor: Neznana možnost »bogus«.\n"},
+        {{"-bogus", "a.nbl"}, "nebulor: Neznana možnost »bogus«.\n"},
+        // Qt's own options are known, so what follows them is still read.
+        {{"-platform", "xcb", "-reverse", "--hitrost"}, "nebulor: Neznana možnost »hitrost«.\n"},
+        {{"-style"}, "nebulor: Za »-style« manjka vrednost.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Answer answer = RunProgram(c.arguments);
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_TRUE(answer.output.contains(QString::fromUtf8(c.answer))) << answer.output.toStdString();
+    }
+}
+
+TEST(CommandLineTest, QtOptionsAreKnownBeforeTheWindowSystemStarts) {
+    const Answer version = RunProgram({"-platform", "offscreen", "--style=fusion", "-reverse", "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.output.startsWith(QStringLiteral("nebulor 1.0\n"))) << version.output.toStdString();
+}
+
+TEST(CommandLineTest, NoDisplayIsSaidInSlovenianNotAborted) {
+    for (const QStringList& arguments : {QStringList{}, QStringList{"scena.nbl"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Answer answer = RunProgram(arguments);
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_TRUE(answer.output.contains(
+            QStringLiteral("nebulor: Okna ni mogoče odpreti, ker ni povezave z zaslonom.")))
+            << answer.output.toStdString();
+    }
 }
 
 // The file named keeps its bytes, also where they are not UTF-8 (a "č" in Latin-2).
@@ -83,8 +114,8 @@ TEST(CommandLineTest, SceneFileKeepsTheBytesOfItsName) {
         for (std::string& word : words) {
             argv.push_back(word.data());
         }
-        const auto file = nebulor::CommandLine().SceneFile(static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(file.value_or(""), c.file);
+        const auto request = nebulor::CommandLine().Read(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(request.SceneFile.value_or(""), c.file);
     }
 }
 

@@ -224,25 +224,28 @@ TEST_F(MainWindowTest, CollapsedClientAreaNeitherCrashesNorDraws) {
 
 TEST_F(MainWindowTest, HelpOpensTheFileBesideTheExecutableFromAnyDirectory) {
     const QString helpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Nebulor.hlp");
-    EXPECT_EQ(window.HelpFileName(), helpFile);
     const bool hadHelp = QFile::exists(helpFile);
-    TemporaryDirectory elsewhere;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(elsewhere.Path().string()));
-
-    QFile::remove(helpFile + QStringLiteral(".test"));
     if (!hadHelp) {
         QFile file(helpFile);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("<html><body><h1>Pomo\xc4\x8d za test</h1></body></html>");
     }
-    form1.Pomo1->trigger();
-    auto* help = Find<HelpWindow>(window, "Help");
+    // The window looks for its help when it is made, as in the build tree, where the file lies beside it.
+    AppState ownState;
+    MainWindow own(ownState);
+    MainWindowControls controls(own);
+    EXPECT_EQ(own.HelpFileName(), helpFile);
+    TemporaryDirectory elsewhere;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(elsewhere.Path().string()));
+
+    controls.Pomo1->trigger();
+    auto* help = Find<HelpWindow>(own, "Help");
     EXPECT_TRUE(help->isVisible());
     EXPECT_FALSE(help->isModal());
     EXPECT_TRUE(help->isWindow());
     EXPECT_FALSE(help->toPlainText().contains(QStringLiteral("Pomoč ni na voljo")));
-    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(own.isEnabled());
     if (!hadHelp) {
         QFile::remove(helpFile);
     }

@@ -197,7 +197,9 @@ struct Body {
     int radius;
 };
 
-SimulationState Scene(std::initializer_list<Body> bodies) {
+// A vector, not an initializer_list: with -O2, GCC 12 drops the stores that fill the list's array before this
+// call, and the bodies came out as whatever the stack held.
+SimulationState Scene(const std::vector<Body>& bodies) {
     SimulationState s;
     for (const Body& body : bodies) {
         ++s.BodyCount;
