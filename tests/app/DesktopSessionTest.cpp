@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -135,11 +136,24 @@ TEST_F(DesktopSessionTest, NoClickOrKeyIsLostAfterAFileDialogClosesFromItsComple
         Session().WaitForWindows(title, [&](const QStringList& names) { return names.contains(title); });
 
         // Typed far enough for the completion list (a window of the program's name) to show the file.
-        Xdotool({"type", "--delay", "20", QString::fromStdString(directory / "sc")});
+        // Keys typed while the dialog is still taking the focus, or before its model has read the
+        // folder, may bring no list; the name is then typed again over what it holds.
         const auto completing = [](const QStringList& names) {
             return names.contains(QStringLiteral("nebulor"));
         };
-        Session().WaitForWindows("the completion list", completing);
+        constexpr int Attempts = 5;
+        for (int attempt = 1;; ++attempt) {
+            Xdotool({"key", "ctrl+a"});
+            Xdotool({"type", "--delay", "20", QString::fromStdString(directory / "sc")});
+            try {
+                Session().WaitForWindows("the completion list", completing, std::chrono::seconds(4));
+                break;
+            } catch (const XSessionFailure&) {
+                if (attempt == Attempts) {
+                    throw;
+                }
+            }
+        }
         Xdotool({"type", "--delay", "20", "ene.nbl"});
         Xdotool({"key", "Return"});
         Session().WaitForWindows("the main window alone", [&](const QStringList& names) {
