@@ -3,6 +3,7 @@
 #include "scene/InputFile.h"
 
 #include "support/FileFailure.h"
+#include "support/NoUnnamedFiles.h"
 #include "support/OtherUser.h"
 #include "support/SceneBytes.h"
 #include "support/SmallFileSystem.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <set>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -478,8 +480,9 @@ private:
     int reached_ = 0;
 };
 
-// Saves in a child process that is killed at the given stopping point; false when the save ended first.
-bool SaveKilledAt(const std::string& path, const std::string& bytes, int point) {
+// Saves in a child process that is killed at the given stopping point, on a file system with or without
+// unnamed files; false when the save ended first.
+bool SaveKilledAt(const std::string& path, const std::string& bytes, int point, bool unnamedFiles) {
     int channel[2];
     if (pipe(channel) != 0) {
         return false;
@@ -487,6 +490,9 @@ bool SaveKilledAt(const std::string& path, const std::string& bytes, int point) 
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
+        if (!unnamedFiles && !LikeAFileSystemWithoutUnnamedFiles()) {
+            _exit(1);
+        }
         PauseAt progress(point, channel[1]);
         ReplaceFileContents(path, {bytes.size(), [&](ByteSink& sink) { sink.Write(bytes); }}, progress);
         _exit(0);
@@ -500,37 +506,73 @@ bool SaveKilledAt(const std::string& path, const std::string& bytes, int point) 
     return paused;
 }
 
+// Prepares a child process to meet a file system with or without unnamed files.
+std::function<bool()> FileSystem(bool unnamedFiles) {
+    return [unnamedFiles] { return unnamedFiles || LikeAFileSystemWithoutUnnamedFiles(); };
+}
+
 TEST_F(FileReplacementTest, CrashAtAnyPointLeavesOldOrNewWholeAndTheNextSaveClearsUp) {
-    const std::string older(300'000, 'o');
-    const std::string newer(400'000, 'n');
-    for (const bool inPlace : {false, true}) {
-        SCOPED_TRACE(inPlace ? "in place" : "by rename");
-        const fs::path folder = directory.Path() / (inPlace ? "in-place" : "rename");
+    enum class Kind { New, Renamed, InPlace };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool unnamedFiles;     // else named from the start, as on NFS
+        std::size_t olderSize; // in place over a megabyte, so that the copy has a stopping point part way
+    };
+    const Case cases[] = {
+        {"new file", Kind::New, true, 300'000},
+        {"by rename", Kind::Renamed, true, 300'000},
+        {"in place", Kind::InPlace, true, 1'100'000},
+        {"new file without unnamed files", Kind::New, false, 300'000},
+        {"by rename without unnamed files", Kind::Renamed, false, 300'000},
+        {"in place without unnamed files", Kind::InPlace, false, 1'100'000},
+    };
+    // Killing a process loses no data that a file system holds in memory, so one in memory serves, and
+    // spares the disk the many flushes of a save at every point.
+    const SmallFileSystem memory(64 * 1024 * 1024);
+    const fs::path base = memory.Mounted() ? memory.Path() : directory.Path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string older(c.olderSize, 'o');
+        const std::string newer(c.olderSize + 100'000, 'n');
+        const fs::path folder = base / c.name;
         fs::create_directory(folder);
         const std::string path = folder / "scene.nbl";
-        WriteBytes(path, older);
-        if (inPlace) {
+        if (c.kind != Kind::New) {
+            WriteBytes(path, older);
+        }
+        if (c.kind == Kind::InPlace) {
             fs::create_hard_link(path, folder / "second.nbl");
         }
-        const std::set<std::string> own = nebulor::Entries(folder);
+        std::set<std::string> own = nebulor::Entries(folder);
         int point = 1;
-        for (; SaveKilledAt(path, newer, point); ++point) {
+        for (; SaveKilledAt(path, newer, point, c.unnamedFiles); ++point) {
             SCOPED_TRACE(point);
-            const std::string now = ReadBytes(path);
+            const std::string now = fs::exists(path) ? ReadBytes(path) : "(none)";
             std::set<std::string> left = nebulor::Entries(folder);
             for (const std::string& name : own) {
                 left.erase(name);
             }
-            // A hidden copy of the old content, or a complete new one that had not yet taken the file's
-            // place.
+            left.erase("scene.nbl");
+            // Whatever bears the name of a copy of the old content or of a new one is that content whole;
+            // only a file that is still being written says so in its name.
+            bool oldCopy = false;
             for (const std::string& name : left) {
-                const bool oldCopy = name.starts_with(".scene.nbl.nebulor-old-");
-                EXPECT_TRUE(oldCopy || name.starts_with(".scene.nbl.nebulor-new-")) << name;
-                EXPECT_EQ(ReadBytes(folder / name), oldCopy ? older : newer) << name;
+                if (name.starts_with(".scene.nbl.nebulor-old-")) {
+                    EXPECT_TRUE(ReadBytes(folder / name) == older) << name << " is not the old content whole";
+                    oldCopy = true;
+                } else if (name.starts_with(".scene.nbl.nebulor-new-")) {
+                    EXPECT_TRUE(ReadBytes(folder / name) == newer) << name << " is not the new content whole";
+                } else {
+                    EXPECT_TRUE(name.starts_with(".scene.nbl.nebulor-part-")) << name;
+                    EXPECT_FALSE(c.unnamedFiles) << name;
+                }
             }
-            if (now != older && now != newer) {
-                EXPECT_TRUE(inPlace);
-                EXPECT_EQ(left.size(), 1u);
+            if (c.kind == Kind::New) {
+                EXPECT_TRUE(now == "(none)" || now == newer);
+            } else if (now != older && now != newer) {
+                EXPECT_EQ(c.kind, Kind::InPlace);
+                EXPECT_TRUE(oldCopy);
                 WriteBytes(path, older);
             }
             for (const std::string& name : left) {
@@ -539,11 +581,49 @@ TEST_F(FileReplacementTest, CrashAtAnyPointLeavesOldOrNewWholeAndTheNextSaveClea
                 }
             }
             // The next save that succeeds leaves nothing of the crash behind.
-            ReplaceFileContents(path, older);
-            EXPECT_EQ(nebulor::Entries(folder), own);
+            EXPECT_EQ(
+                FileFailureInChild(FileSystem(c.unnamedFiles), [&] { ReplaceFileContents(path, older); }),
+                std::make_pair(0, std::string()));
+            EXPECT_TRUE(ReadBytes(path) == older);
+            std::set<std::string> expected = own;
+            expected.insert("scene.nbl");
+            EXPECT_EQ(nebulor::Entries(folder), expected);
+            if (c.kind == Kind::New) {
+                fs::remove(path);
+            }
         }
         EXPECT_GT(point, 4);
     }
+}
+
+// Another program may make the file while a new one is written: it is never replaced, whether or not the
+// file system has unnamed files.
+TEST_F(FileReplacementTest, AFileThatAppearsMeanwhileIsNeverReplaced) {
+    class AppearsMeanwhile : public FileProgress {
+    public:
+        explicit AppearsMeanwhile(std::string path) : path_(std::move(path)) {}
+        void StoppingPoint() override {
+            if (!fs::exists(path_)) {
+                WriteBytes(path_, "someone else's");
+            }
+            FileProgress::StoppingPoint();
+        }
+
+    private:
+        std::string path_;
+    };
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "with unnamed files" : "without unnamed files");
+        const std::string path = directory / (unnamedFiles ? "with.nbl" : "without.nbl");
+        const auto failure = FileFailureInChild(FileSystem(unnamedFiles), [&] {
+            AppearsMeanwhile progress(path);
+            ReplaceFileContents(path, {OldScene.size(), [](ByteSink& sink) { sink.Write(OldScene); }},
+                                progress);
+        });
+        EXPECT_EQ(failure, std::make_pair(EEXIST, std::string("I/O error 17")));
+        EXPECT_EQ(ReadBytes(path), "someone else's");
+    }
+    EXPECT_EQ(Entries(), (std::set<std::string>{"with.nbl", "without.nbl"}));
 }
 
 TEST_F(FileReplacementTest, OnlyLeftoversOfCrashedSavesGo) {
@@ -560,6 +640,7 @@ TEST_F(FileReplacementTest, OnlyLeftoversOfCrashedSavesGo) {
         WriteBytes(directory / name, "kept");
     }
     WriteBytes(directory / ".scene.nbl.nebulor-new-Gone12", "leftover");
+    WriteBytes(directory / ".scene.nbl.nebulor-part-Gone34", "incomplete leftover");
     // A save in progress holds its file locked.
     const std::string busy = directory / ".scene.nbl.nebulor-new-Busy12";
     WriteBytes(busy, "in progress");
