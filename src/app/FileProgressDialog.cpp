@@ -1,5 +1,7 @@
 #include "app/FileProgressDialog.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -30,9 +32,34 @@ void ShowProgress(QProgressDialog& dialog, const FileProgress& progress) {
     dialog.setValue(static_cast<int>(done * Steps / total));
 }
 
+// Refuses whatever is dragged onto any window while it lives. Leaving out user input holds back keys and
+// clicks, not a drop, which the window system announces otherwise; a dropped file would open as the work
+// reads or writes the table.
+class DropsRefused : public QObject {
+public:
+    DropsRefused() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DropsRefused() override { QCoreApplication::instance()->removeEventFilter(this); }
+    DropsRefused(const DropsRefused&) = delete;
+    DropsRefused& operator=(const DropsRefused&) = delete;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 bool RunFileWork(QWidget* parent, const QString& text, const std::function<void(FileProgress&)>& work) {
+    const DropsRefused dropsRefused;
     FileProgress progress;
     std::exception_ptr failure;
     bool cancelled = false;

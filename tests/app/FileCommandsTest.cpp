@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -564,6 +565,30 @@ TEST_F(DropTest, ANameThatIsNotUtf8OpensAndSavesBackUnderItself) {
     window.Shrani1Click();
     EXPECT_EQ(ReadBytes(path), SceneBytes("1", {"Sonce", "100", "50", "3", "-4", "900", "5"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(directory.Path()), fs::directory_iterator()), 1);
+}
+
+// While a command reads or writes a file, on a worker thread that may be reading the table, no dropped file
+// may start another command that changes the table: the drop is refused, as a modal window refuses it.
+TEST_F(DropTest, NoFileIsTakenWhileAnotherIsRead) {
+    const std::string endless = directory / "endless.nbl";
+    fs::create_symlink("/proc/self/pagemap", endless);
+    const std::string dropped = directory / "dropped.nbl";
+    WriteBytes(dropped, SceneBytes("1", {"Zvezda", "100", "50", "3", "-4", "900", "5"}));
+    const Snapshot before = Take();
+    std::optional<bool> taken;
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        TypeFileName(dialog, QString::fromStdString(endless));
+        // Within the half second before the progress dialog, which would refuse it itself.
+        QTimer::singleShot(100, &window, [&] { taken = Drop(*Files({dropped})); });
+    });
+    WhenModalOpens<QProgressDialog>([&](QProgressDialog& progress) {
+        QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    window.Odpri1Click();
+    QTest::qWait(100);
+    EXPECT_EQ(taken, std::optional(false));
+    EXPECT_TRUE(Take() == before);
+    EXPECT_EQ(state.SceneFileName, "");
 }
 
 TEST_F(DropTest, AFailingSceneFileShowsItsErrorInTheBox) {
