@@ -77,6 +77,14 @@ bool RunFileWork(QWidget* parent, const QString& text, const std::function<void(
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     }));
     worker->start();
+    // Once the application quits (its window closed), no event loop runs again, and the work would be waited
+    // for without end: it is cancelled, which leaves everything as it was, and waited for at once.
+    const auto runLoop = [&](QEventLoop::ProcessEventsFlags flags) {
+        if (loop.exec(flags) < 0) {
+            progress.Cancel();
+            worker->wait();
+        }
+    };
 
     // Painting and timers go on; input waits until the work ends.
     QTimer delay;
@@ -84,7 +92,7 @@ bool RunFileWork(QWidget* parent, const QString& text, const std::function<void(
     QObject::connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
     delay.start(DialogDelayMilliseconds);
     while (!ended && delay.isActive()) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        runLoop(QEventLoop::ExcludeUserInputEvents);
     }
     if (!ended) {
         QProgressDialog dialog(text, QStringLiteral("Prekliči"), 0, 0, parent);
@@ -105,10 +113,10 @@ bool RunFileWork(QWidget* parent, const QString& text, const std::function<void(
         update.start(UpdateMilliseconds);
         // Only the dialog takes input now; once cancelled, none again while the work winds down.
         while (!ended && !progress.CancelRequested()) {
-            loop.exec();
+            runLoop(QEventLoop::AllEvents);
         }
         while (!ended) {
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            runLoop(QEventLoop::ExcludeUserInputEvents);
         }
     }
     worker->wait();

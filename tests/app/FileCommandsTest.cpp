@@ -23,10 +23,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 // Readable QStrings in failure messages.
@@ -509,6 +514,45 @@ TEST_F(FileCommandsTest, EndlessFileShowsProgressWhileTheWindowPaintsAndCancelCh
     EXPECT_TRUE(Take() == before);
     EXPECT_EQ(state.SceneFileName, "");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The window closed while a file is read ends the program: the reading is cancelled at once, whether the
+// progress dialog shows yet or not, and nothing changes.
+TEST_F(FileCommandsTest, ClosingTheWindowWhileAFileIsReadCancelsTheReading) {
+    const std::string path = directory / "endless.nbl";
+    fs::create_symlink("/proc/self/pagemap", path);
+    for (const int closeAfter : {100, 800}) {
+        SCOPED_TRACE(closeAfter);
+        const Snapshot before = Take();
+        // A command that never returns fails the test instead of hanging it.
+        std::mutex mutex;
+        std::condition_variable returned;
+        bool done = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (!returned.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+                std::fprintf(stderr, "the command did not return once the window closed\n");
+                std::_Exit(1);
+            }
+        });
+        WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+            TypeFileName(dialog, QString::fromStdString(path));
+            QTimer::singleShot(closeAfter, &window, [&] { window.close(); });
+        });
+        // From the application's main loop, as in the program: only that loop can be quit.
+        QTimer::singleShot(0, &window, [&] {
+            window.Odpri1Click();
+            const std::lock_guard lock(mutex);
+            done = true;
+            returned.notify_one();
+        });
+        QCoreApplication::exec();
+        watchdog.join();
+        EXPECT_TRUE(done);
+        EXPECT_TRUE(Take() == before);
+        EXPECT_EQ(state.SceneFileName, "");
+        window.show();
+    }
 }
 
 // Drags and drops over the middle of the picture: Qt hands them on to the first widget that takes drops.
