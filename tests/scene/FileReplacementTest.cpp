@@ -116,6 +116,33 @@ TEST_F(FileReplacementTest, SavingThroughALinkWritesTheFileItNames) {
               (std::set<std::string>{"absolute.nbl", "relative.nbl", "dangling.nbl", "chained.nbl"}));
 }
 
+// Links to folders on the way, and ".." after one, as the kernel takes them: ".." leads above the folder
+// the link led to.
+TEST_F(FileReplacementTest, LinksToFoldersOnTheWay) {
+    fs::create_directories(directory / "deep/inner");
+    fs::create_symlink("deep/inner", directory / "inner link");
+    fs::create_symlink(directory / "inner link", directory / "link to a link");
+    struct Case {
+        const char* path;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"inner link/through.nbl", "deep/inner/through.nbl"},
+        {"inner link/../above.nbl", "deep/above.nbl"},
+        {"link to a link/./chained.nbl", "deep/inner/chained.nbl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ReplaceFileContents(directory / c.path, "new");
+        EXPECT_EQ(ReadBytes(directory / c.written), "new");
+        EXPECT_EQ(FileFailure([&] { ReplaceFileContents(directory / c.path + "/", "new"); }),
+                  std::make_pair(5, std::string("File access denied")));
+    }
+    EXPECT_EQ(nebulor::Entries(directory.Path() / "deep"), (std::set<std::string>{"inner", "above.nbl"}));
+    EXPECT_EQ(nebulor::Entries(directory.Path() / "deep/inner"),
+              (std::set<std::string>{"through.nbl", "chained.nbl"}));
+}
+
 TEST_F(FileReplacementTest, HardLinkedFileStaysOneFile) {
     const std::string path = directory / "scene.nbl";
     const std::string other = directory / "copy.nbl";
@@ -327,6 +354,11 @@ TEST_F(FileReplacementTest, PlantedLinkInAStickyFolder) {
     const std::string notes = directory / "notes.txt";
     WriteBytes(notes, "victim's notes");
     ASSERT_EQ(chown(notes.c_str(), victim.uid, victim.gid), 0);
+    // A folder of the victim's with a file of the same name as the one saved, for links to folders.
+    const std::string victimFolder = directory / "victim";
+    fs::create_directory(victimFolder);
+    ASSERT_EQ(chown(victimFolder.c_str(), victim.uid, victim.gid), 0);
+    const std::string inVictimFolder = victimFolder + "/x.nbl";
     struct Case {
         const char* name;
         mode_t folderMode;
@@ -357,7 +389,18 @@ TEST_F(FileReplacementTest, PlantedLinkInAStickyFolder) {
         EXPECT_EQ(saved, expected);
         EXPECT_EQ(ReadBytes(notes), c.followed ? OldScene : "victim's notes");
         EXPECT_TRUE(fs::is_symlink(link));
-        EXPECT_EQ(nebulor::Entries(folder), std::set<std::string>{"x.nbl"});
+
+        // The same rule for a link to a folder on the way, whatever fs.protected_symlinks says.
+        const std::string folderLink = folder + "/sub";
+        fs::create_symlink(victimFolder, folderLink);
+        ASSERT_EQ(lchown(folderLink.c_str(), c.linkOwner, c.linkOwner), 0);
+        WriteBytes(inVictimFolder, "victim's notes");
+        ASSERT_EQ(chown(inVictimFolder.c_str(), victim.uid, victim.gid), 0);
+        EXPECT_EQ(FileFailureAs(victim, [&] { InputFile file(folderLink + "/x.nbl"); }), expected);
+        EXPECT_EQ(FileFailureAs(victim, [&] { ReplaceFileContents(folderLink + "/x.nbl", OldScene); }),
+                  expected);
+        EXPECT_EQ(ReadBytes(inVictimFolder), c.followed ? OldScene : "victim's notes");
+        EXPECT_EQ(nebulor::Entries(folder), (std::set<std::string>{"x.nbl", "sub"}));
         WriteBytes(notes, "victim's notes");
     }
 }
