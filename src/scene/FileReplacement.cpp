@@ -312,8 +312,8 @@ void OverwriteInPlace(const LinkedFile& target, const FileContent& content, File
             ThrowIfFailed(ftruncate(file.Get(), status.st_size));
             ThrowIfFailed(fsync(file.Get()));
         } catch (const FileError&) {
-            // The copy beside the file is now the only whole old content: it stays. The first failure is
-            // the one to report.
+            // The copy is now the only whole old content: it stays, named also where it was made in the
+            // temporary folder. The first failure is the one to report.
             copy->Keep();
         }
         throw;
