@@ -2,6 +2,7 @@
 
 #include "scene/InputFile.h"
 
+#include "support/FailingSystemCall.h"
 #include "support/FileFailure.h"
 #include "support/NoUnnamedFiles.h"
 #include "support/OtherUser.h"
@@ -19,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -341,6 +343,38 @@ TEST_F(FileReplacementTest, FailedWriteLeavesTheOldFileWhole) {
         EXPECT_EQ(ReadBytes(file), OldScene);
     }
     EXPECT_EQ(Entries(), (std::set<std::string>{"scene.nbl", "linked.nbl", "second.nbl"}));
+}
+
+// When neither the new bytes nor the old ones can be put down (here the system refuses to set a length),
+// the copy of the old bytes is all that holds them: it stays, named, also in the temporary folder, where it
+// goes when the file's own folder takes no copy.
+TEST_F(FileReplacementTest, AFailedRestoreKeepsTheCopyUnderItsName) {
+    if (!CanSwitchUser()) {
+        GTEST_SKIP() << "needs root to act as other users";
+    }
+    const UnprivilegedUser nobody = Nobody();
+    fs::permissions(directory.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    const std::string folder = directory / "read-only"; // root's: no copy beside the file
+    const std::string temporary = directory / "temporary";
+    fs::create_directory(folder);
+    fs::create_directory(temporary);
+    ASSERT_EQ(chown(temporary.c_str(), nobody.uid, nobody.gid), 0);
+    const std::string path = folder + "/scene.nbl";
+    WriteBytes(path, OldScene);
+    ASSERT_EQ(chown(path.c_str(), nobody.uid, nobody.gid), 0);
+
+    const auto failure = FileFailureInChild(
+        [&] {
+            return setenv("TMPDIR", temporary.c_str(), 1) == 0 && BecomeUser(nobody) &&
+                   MakeSystemCallFail(__NR_ftruncate, EIO);
+        },
+        [&] { ReplaceFileContents(path, std::string(1000, 'x')); });
+    EXPECT_EQ(failure, std::make_pair(EIO, std::string("I/O error 5")));
+    EXPECT_EQ(nebulor::Entries(folder), std::set<std::string>{"scene.nbl"});
+    const std::set<std::string> kept = nebulor::Entries(temporary);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept.begin()->starts_with(".scene.nbl.nebulor-old-")) << *kept.begin();
+    EXPECT_EQ(ReadBytes(temporary + "/" + *kept.begin()), OldScene);
 }
 
 // A link that another user plants in a sticky folder that anyone may write to (/tmp) is followed only as

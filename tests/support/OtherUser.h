@@ -93,16 +93,16 @@ std::pair<int, std::string> FileFailureInChild(Prepare&& prepare, Action&& actio
     return {code, report.substr(space + 1)};
 }
 
+// Makes this process act as user for good; false when it cannot.
+inline bool BecomeUser(const UnprivilegedUser& user) {
+    return setgroups(user.groups.size(), user.groups.data()) == 0 &&
+           setresgid(user.gid, user.gid, user.gid) == 0 && setresuid(user.uid, user.uid, user.uid) == 0;
+}
+
 // Runs action in a child process as user, as FileFailureInChild reports it.
 template <typename Action>
 std::pair<int, std::string> FileFailureAs(const UnprivilegedUser& user, Action&& action) {
-    return FileFailureInChild(
-        [&] {
-            return setgroups(user.groups.size(), user.groups.data()) == 0 &&
-                   setresgid(user.gid, user.gid, user.gid) == 0 &&
-                   setresuid(user.uid, user.uid, user.uid) == 0;
-        },
-        action);
+    return FileFailureInChild([&] { return BecomeUser(user); }, action);
 }
 
 } // namespace nebulor
