@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace nebulor {
@@ -577,39 +578,40 @@ public:
             if (view->model() != &model) {
                 continue;
             }
-            views_.push_back(view);
+            views_.emplace_back(view, view->viewport());
             view->installEventFilter(this);
             view->viewport()->installEventFilter(this);
         }
         if (!views_.empty()) {
             // The dialog's views share one selection.
-            connect(views_.front()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            connect(views_.front().first->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                     &AddedRowChoice::ShowChosenName);
         }
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        for (QAbstractItemView* view : views_) {
-            if (watched == view && event->type() == QEvent::KeyPress) {
+        // Only the events that choose; others come also while the views are being taken apart.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease) {
+            return false;
+        }
+        for (const auto& [view, viewport] : views_) {
+            if (watched == view && type == QEvent::KeyPress) {
                 const auto* key = static_cast<QKeyEvent*>(event);
-                if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                    Choose(*view, view->currentIndex())) {
-                    return true;
-                }
+                return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       Choose(*view, view->currentIndex());
             }
-            if (watched != view->viewport()) {
+            if (watched != viewport || type == QEvent::KeyPress) {
                 continue;
             }
             const bool activatedByClick =
                 view->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, view) != 0;
-            if (event->type() == QEvent::MouseButtonDblClick ||
-                (activatedByClick && event->type() == QEvent::MouseButtonRelease)) {
+            if (type == QEvent::MouseButtonDblClick || activatedByClick) {
                 const auto* mouse = static_cast<QMouseEvent*>(event);
-                if (mouse->button() == Qt::LeftButton &&
-                    Choose(*view, view->indexAt(mouse->position().toPoint()))) {
-                    return true;
-                }
+                return mouse->button() == Qt::LeftButton &&
+                       Choose(*view, view->indexAt(mouse->position().toPoint()));
             }
         }
         return false;
@@ -629,7 +631,7 @@ private:
 
     // As the dialog does for the rows it knows, unless the user is typing there.
     void ShowChosenName() {
-        const QModelIndexList rows = views_.front()->selectionModel()->selectedRows();
+        const QModelIndexList rows = views_.front().first->selectionModel()->selectedRows();
         if (rows.size() == 1 && model_.IsAdded(rows.front()) && fileName_ != nullptr &&
             !fileName_->hasFocus()) {
             fileName_->setText(model_.NameAt(rows.front()));
@@ -639,7 +641,7 @@ private:
     QFileDialog& dialog_;
     NonUtf8FileNamesModel& model_;
     QLineEdit* fileName_ = nullptr;
-    std::vector<QAbstractItemView*> views_;
+    std::vector<std::pair<QAbstractItemView*, QWidget*>> views_; // and their viewports
 };
 
 } // namespace
