@@ -43,7 +43,7 @@ function(copy_sources destination)
     file(MAKE_DIRECTORY ${destination})
     execute_process(COMMAND tar -C ${SOURCE_DIR} -cf - -T ${WORK_DIR}/files.txt
                     COMMAND tar -xmf - -C ${destination}
-                    RESULT_VARIABLE results)
+                    RESULTS_VARIABLE results)
     if(NOT results STREQUAL "0;0")
         message(FATAL_ERROR "Copying the sources to ${destination} failed: ${results}")
     endif()
