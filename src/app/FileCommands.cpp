@@ -2,6 +2,7 @@
 
 #include "app/FileProgressDialog.h"
 #include "app/FileSizeColumn.h"
+#include "app/NonUtf8FileNames.h"
 #include "scene/SceneFile.h"
 #include "scene/SceneReader.h"
 #include "simulation/TableLoading.h"
@@ -41,7 +42,7 @@ std::unique_ptr<QFileDialog> CreateSceneDialog(QWidget* parent, QFileDialog::Acc
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setNameFilter(filter);
     dialog->setDefaultSuffix(QStringLiteral("nbl"));
-    dialog->setProxyModel(new FileSizeColumn(dialog.get()));
+    ListNonUtf8FileNames(*dialog, new FileSizeColumn);
     CloseCompletionListWithDialog(*dialog);
     return dialog;
 }
@@ -76,7 +77,7 @@ std::optional<QString> AskFileName(QFileDialog& dialog, MainWindow::DialogPlace&
 }
 
 std::string FileSystemName(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return FileNameBytes(path);
 }
 
 // "Odpiram datoteko /pot/scena.nbl …": what the progress dialog says the command does.

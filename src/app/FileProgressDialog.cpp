@@ -1,5 +1,7 @@
 #include "app/FileProgressDialog.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -30,9 +32,34 @@ void ShowProgress(QProgressDialog& dialog, const FileProgress& progress) {
     dialog.setValue(static_cast<int>(done * Steps / total));
 }
 
+// Refuses whatever is dragged onto any window while it lives. Leaving out user input holds back keys and
+// clicks, not a drop, which the window system announces otherwise; a dropped file would open as the work
+// reads or writes the table.
+class DropsRefused : public QObject {
+public:
+    DropsRefused() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DropsRefused() override { QCoreApplication::instance()->removeEventFilter(this); }
+    DropsRefused(const DropsRefused&) = delete;
+    DropsRefused& operator=(const DropsRefused&) = delete;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 bool RunFileWork(QWidget* parent, const QString& text, const std::function<void(FileProgress&)>& work) {
+    const DropsRefused dropsRefused;
     FileProgress progress;
     std::exception_ptr failure;
     bool cancelled = false;
@@ -50,6 +77,14 @@ bool RunFileWork(QWidget* parent, const QString& text, const std::function<void(
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     }));
     worker->start();
+    // Once the application quits (its window closed), no event loop runs again, and the work would be waited
+    // for without end: it is cancelled, which leaves everything as it was, and waited for at once.
+    const auto runLoop = [&](QEventLoop::ProcessEventsFlags flags) {
+        if (loop.exec(flags) < 0) {
+            progress.Cancel();
+            worker->wait();
+        }
+    };
 
     // Painting and timers go on; input waits until the work ends.
     QTimer delay;
@@ -57,7 +92,7 @@ bool RunFileWork(QWidget* parent, const QString& text, const std::function<void(
     QObject::connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
     delay.start(DialogDelayMilliseconds);
     while (!ended && delay.isActive()) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        runLoop(QEventLoop::ExcludeUserInputEvents);
     }
     if (!ended) {
         QProgressDialog dialog(text, QStringLiteral("Prekliči"), 0, 0, parent);
@@ -78,10 +113,10 @@ bool RunFileWork(QWidget* parent, const QString& text, const std::function<void(
         update.start(UpdateMilliseconds);
         // Only the dialog takes input now; once cancelled, none again while the work winds down.
         while (!ended && !progress.CancelRequested()) {
-            loop.exec();
+            runLoop(QEventLoop::AllEvents);
         }
         while (!ended) {
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            runLoop(QEventLoop::ExcludeUserInputEvents);
         }
     }
     worker->wait();

@@ -12,10 +12,10 @@ namespace nebulor {
 
 // Runs a file command's reading or writing on a worker thread, so that the window goes on painting
 // while a slow or endless file is read or written: the work touches only what the command hands it, and
-// no input reaches any window until it has ended. Past about half a second a progress dialog shows
-// text, how far the work has come where the length is known, and a Cancel button ("Prekliči") that asks
-// the work to stop at its next stopping point, with nothing changed. The work's failure is thrown again
-// here. True when the work ended, false when it was cancelled.
+// no input, a dropped file included, reaches any window until it has ended. Past about half a second a
+// progress dialog shows text, how far the work has come where the length is known, and a Cancel button
+// ("Prekliči") that asks the work to stop at its next stopping point, with nothing changed. The work's
+// failure is thrown again here. True when the work ended, false when it was cancelled.
 bool RunFileWork(QWidget* parent, const QString& text, const std::function<void(FileProgress&)>& work);
 
 } // namespace nebulor

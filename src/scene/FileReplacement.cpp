@@ -257,7 +257,6 @@ bool ReplaceByRename(const LinkedFile& target, const FileContent& content, FileP
         return false;
     }
     SyncFolder(target.Folder.Get());
-    RemoveLeftovers(target.Folder.Get(), target.Name);
     return true;
 }
 
@@ -313,8 +312,8 @@ void OverwriteInPlace(const LinkedFile& target, const FileContent& content, File
             ThrowIfFailed(ftruncate(file.Get(), status.st_size));
             ThrowIfFailed(fsync(file.Get()));
         } catch (const FileError&) {
-            // The copy beside the file is now the only whole old content: it stays. The first failure is
-            // the one to report.
+            // The copy is now the only whole old content: it stays, named also where it was made in the
+            // temporary folder. The first failure is the one to report.
             copy->Keep();
         }
         throw;
@@ -333,6 +332,7 @@ void ReplaceFileContents(const std::string& path, const FileContent& content, Fi
             throw FileErrorFromErrno(errno);
         }
         CreateFile(target, content, progress);
+        RemoveLeftovers(target.Folder.Get(), target.Name);
         return;
     }
     // A link put in the file's place since it was followed is not followed now.
@@ -341,10 +341,11 @@ void ReplaceFileContents(const std::string& path, const FileContent& content, Fi
     ThrowIfFailed(
         faccessat(target.Folder.Get(), target.Name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW));
     // A second link would keep the old content under its other name.
-    if (old.st_nlink == 1 && ReplaceByRename(target, content, progress, old)) {
-        return;
+    if (old.st_nlink != 1 || !ReplaceByRename(target, content, progress, old)) {
+        OverwriteInPlace(target, content, progress);
     }
-    OverwriteInPlace(target, content, progress);
+    // Whichever way, what earlier crashed saves of the file left goes with this one's success.
+    RemoveLeftovers(target.Folder.Get(), target.Name);
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {

@@ -24,13 +24,14 @@ struct FileContent {
 // Symbolic links are followed as FollowLinks says, to the file they name, which is made when missing.
 // A new file is made as any program makes one with mode 0666, and appears only once complete. A file
 // that can be replaced without losing anything of itself (one link, and owner, group, mode, access
-// list and extended attributes all taken over) is replaced by a complete new file renamed over it;
-// the leftovers of earlier crashed saves of that file then go. Any other file is written in place,
-// after a copy of its old bytes is made beside it as ".NAME.nebulor-old-XXXXXX" (in the temporary
-// folder, unnamed, where its own folder refuses one); a failure or a Cancel writes the old bytes back,
-// and the copy goes once the new content is safely down. A folder, device, pipe or socket is refused
-// before anything is written. progress learns how far the work has come and may stop it (Cancelled)
-// until the new content takes the file's place. Throws FileError or Cancelled.
+// list and extended attributes all taken over) is replaced by a complete new file renamed over it. Any
+// other file is written in place, after a copy of its old bytes is made beside it as
+// ".NAME.nebulor-old-XXXXXX" (in the temporary folder, unnamed, where its own folder refuses one); a
+// failure or a Cancel writes the old bytes back, and the copy goes once the new content is safely down.
+// After any success, what earlier crashed saves of that file left (all but copies of old content) goes
+// too. A folder, device, pipe or socket is refused before anything is written. progress learns how far the
+// work has come and may stop it (Cancelled) until the new content takes the file's place. Throws FileError or
+// Cancelled.
 void ReplaceFileContents(const std::string& path, const FileContent& content, FileProgress& progress);
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 

@@ -3,6 +3,7 @@
 #include "scene/FileDescriptor.h"
 #include "scene/FileError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,11 +20,16 @@ namespace {
 constexpr std::size_t RandomLength = 6;
 constexpr int NameTries = 100;
 
+// What a hidden name says of the file: complete new content, a complete copy of the old, or either of them
+// still being written (where the file system has no unnamed files).
+constexpr char NewKind[] = "new";
+constexpr char OldKind[] = "old";
+constexpr char PartKind[] = "part";
+
 // Leaves room for the dot and the suffix within the usual 255-byte limit on a file name.
-std::string HiddenPrefix(const std::string& name, TemporaryFile::Content content) {
+std::string HiddenPrefix(const std::string& name, const char* kind) {
     constexpr std::size_t MaxNamePart = 200;
-    return "." + name.substr(0, MaxNamePart) +
-           (content == TemporaryFile::Content::New ? ".nebulor-new-" : ".nebulor-old-");
+    return "." + name.substr(0, MaxNamePart) + ".nebulor-" + kind + "-";
 }
 
 constexpr char RandomAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -62,11 +68,14 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 } // namespace
 
 TemporaryFile::TemporaryFile(int folder, const std::string& name, Content content, mode_t mode)
-    : folder_(folder), prefix_(HiddenPrefix(name, content)) {
+    : folder_(folder), prefix_(HiddenPrefix(name, content == Content::New ? NewKind : OldKind)) {
     descriptor_ = openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (descriptor_ < 0 && UnnamedFilesUnsupported(errno)) {
+        // Named from the start, as a file still being written: a crash must not leave an incomplete file
+        // under a name that promises the whole content.
+        const std::string partPrefix = HiddenPrefix(name, PartKind);
         for (int attempt = 0; attempt < NameTries && descriptor_ < 0; ++attempt) {
-            hiddenName_ = RandomName(prefix_);
+            hiddenName_ = RandomName(partPrefix);
             descriptor_ = openat(folder_, hiddenName_.c_str(),
                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
             if (descriptor_ < 0 && errno != EEXIST) {
@@ -74,6 +83,7 @@ TemporaryFile::TemporaryFile(int folder, const std::string& name, Content conten
             }
         }
         named_ = descriptor_ >= 0;
+        partial_ = named_;
     }
     if (descriptor_ < 0) {
         // Creating a file says ENOENT only when its folder has gone meanwhile.
@@ -105,14 +115,46 @@ bool TemporaryFile::LinkAs(const std::string& name) {
     return errno == ENOENT && linkat(descriptor_, "", folder_, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
+bool TemporaryFile::MoveWithoutReplacing(const std::string& from, const std::string& to) const {
+    if (renameat2(folder_, from.c_str(), folder_, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL) {
+        return false;
+    }
+    // A file system without the flag (NFS, many FUSE ones): a second link is never made over a file
+    // either, and the first one then goes. NFS may report a link that it made as failed when it answers
+    // a request twice; the count of links tells.
+    struct stat own {};
+    struct stat named {};
+    if (linkat(folder_, from.c_str(), folder_, to.c_str(), 0) == 0 ||
+        (errno == EEXIST && fstat(descriptor_, &own) == 0 && own.st_nlink == 2 &&
+         fstatat(folder_, to.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(own, named))) {
+        unlinkat(folder_, from.c_str(), 0);
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
+        return false;
+    }
+    // Nor hard links (FAT and the like): looked at just before renaming, the nearest such a file system
+    // comes to it.
+    if (fstatat(folder_, to.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return renameat(folder_, from.c_str(), folder_, to.c_str()) == 0;
+}
+
 void TemporaryFile::Name() {
-    if (named_) {
+    if (named_ && !partial_) {
         return;
     }
     for (int attempt = 0; attempt < NameTries; ++attempt) {
-        hiddenName_ = RandomName(prefix_);
-        if (LinkAs(hiddenName_)) {
+        const std::string name = RandomName(prefix_);
+        if (partial_ ? MoveWithoutReplacing(hiddenName_, name) : LinkAs(name)) {
+            hiddenName_ = name;
             named_ = true;
+            partial_ = false;
             return;
         }
         if (errno != EEXIST) {
@@ -120,6 +162,15 @@ void TemporaryFile::Name() {
         }
     }
     throw FileErrorFromErrno(errno == ENOENT ? ENOTDIR : errno);
+}
+
+void TemporaryFile::Keep() {
+    // An unnamed file would go with its descriptor.
+    try {
+        Name();
+    } catch (const FileError&) {
+    }
+    kept_ = true;
 }
 
 bool TemporaryFile::TakePlaceOf(const std::string& name) {
@@ -135,21 +186,9 @@ bool TemporaryFile::TakePlaceOf(const std::string& name) {
 }
 
 void TemporaryFile::BecomeNew(const std::string& name) {
-    if (!named_) {
-        // linkat never replaces a file that appeared meanwhile.
-        if (!LinkAs(name)) {
-            throw FileErrorFromErrno(errno);
-        }
-        return;
-    }
-    if (renameat2(folder_, hiddenName_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL) {
-            throw FileErrorFromErrno(errno);
-        }
-        // A file system without the flag.
-        if (renameat(folder_, hiddenName_.c_str(), folder_, name.c_str()) != 0) {
-            throw FileErrorFromErrno(errno);
-        }
+    // Neither way replaces a file that appeared meanwhile.
+    if (!(named_ ? MoveWithoutReplacing(hiddenName_, name) : LinkAs(name))) {
+        throw FileErrorFromErrno(errno);
     }
     named_ = false;
 }
@@ -164,10 +203,13 @@ void RemoveLeftovers(int folder, const std::string& name) {
         close(listing);
         return;
     }
-    const std::string prefix = HiddenPrefix(name, TemporaryFile::Content::New);
+    // Never a copy of old content: after a crash it may be the only one.
+    const std::string prefixes[] = {HiddenPrefix(name, NewKind), HiddenPrefix(name, PartKind)};
     while (const dirent* entry = readdir(entries.get())) {
         const std::string_view entryName(entry->d_name);
-        if (!entryName.starts_with(prefix) || !IsRandomPart(entry->d_name + prefix.size())) {
+        if (std::none_of(std::begin(prefixes), std::end(prefixes), [&](const std::string& prefix) {
+                return entryName.starts_with(prefix) && IsRandomPart(entry->d_name + prefix.size());
+            })) {
             continue;
         }
         const FileDescriptor leftover(

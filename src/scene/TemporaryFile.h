@@ -13,8 +13,9 @@ public:
     enum class Content { New, Old };
 
     // Made in folder (a descriptor) for the file name there. Unnamed (O_TMPFILE) where the file system
-    // allows it, so that nothing of it shows under any name until it is complete; elsewhere under its
-    // hidden name at once. mode as for open(2): the umask or the folder's default access list apply.
+    // allows it, so that nothing of it shows under any name until it is complete; elsewhere at once under
+    // a hidden name that says it is still being written, "." + name + ".nebulor-part-XXXXXX". mode as for
+    // open(2): the umask or the folder's default access list apply.
     // Locked while it is open, so that a later save can tell a crash's leftover from a save in
     // progress. Throws FileError.
     TemporaryFile(int folder, const std::string& name, Content content, mode_t mode);
@@ -25,7 +26,7 @@ public:
 
     int Descriptor() const { return descriptor_; }
 
-    // Gives it its hidden name, "." + name + ".nebulor-new-XXXXXX" (or "-old-"), if it has none yet.
+    // Gives it, complete, its hidden name: "." + name + ".nebulor-new-XXXXXX" (or "-old-").
     void Name();
     const std::string& HiddenName() const { return hiddenName_; }
 
@@ -34,23 +35,27 @@ public:
     bool TakePlaceOf(const std::string& name);
     // Gives it the name of a file that does not exist; throws FileError when one does meanwhile.
     void BecomeNew(const std::string& name);
-    // Leaves it under its hidden name for good: the only whole copy of the old content.
-    void Keep() { kept_ = true; }
+    // Leaves it under its hidden name for good, named first if need be: the only whole copy of the old
+    // content.
+    void Keep();
 
 private:
     bool LinkAs(const std::string& name);
+    // Renames from to to in the folder, never over a file that is there: false with errno EEXIST then.
+    bool MoveWithoutReplacing(const std::string& from, const std::string& to) const;
 
     int folder_;
     std::string prefix_; // the hidden name without its six random characters
     std::string hiddenName_;
     int descriptor_ = -1;
     bool named_ = false;
+    bool partial_ = false; // named as still being written
     bool kept_ = false;
 };
 
-// Removes what saves of name that crashed left in folder under the hidden names of new content: only
-// regular files of this user with one link, that no living save holds locked. Best effort: what cannot
-// be checked stays.
+// Removes what saves of name that crashed left in folder under the hidden names of new content and of
+// files still being written: only regular files of this user with one link, that no living save holds
+// locked. Best effort: what cannot be checked stays.
 void RemoveLeftovers(int folder, const std::string& name);
 
 } // namespace nebulor

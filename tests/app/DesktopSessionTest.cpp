@@ -12,11 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace nebulor {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr QRgb Blue = 0xFF0000FF;
 constexpr QRgb White = 0xFFFFFFFF;
@@ -109,6 +113,58 @@ TEST_F(DesktopSessionTest, AFileThatCannotBeOpenedIsReportedInTheErrorBox) {
     const QStringList names = Session().WaitForWindows(
         "the error box", [](const QStringList& names) { return names.contains(QStringLiteral("nebulor")); });
     EXPECT_TRUE(names.contains(QStringLiteral("Nebulor")));
+}
+
+// Under a file size limit a write fails part way, as on a full disk: the program lives on to report it,
+// and the file it saved to keeps its old bytes, written in place (a second link) or replaced by rename.
+TEST_F(DesktopSessionTest, SavingPastAFileSizeLimitChangesNothingAndIsReported) {
+    constexpr int Limit = 200'000;
+    // One body at the centre, named by 300,000 characters.
+    const std::string scene = directory / "large.nbl";
+    WriteBytes(scene, SceneBytes("1", {std::string(300'000, 'x'), "0", "0", "0", "0", "1", "7"}));
+    const std::string folder = directory / "targets";
+    fs::create_directory(folder);
+    const std::string linked = folder + "/linked.nbl";
+    const std::string single = folder + "/single.nbl";
+    WriteBytes(linked, DefaultSceneBytes());
+    WriteBytes(single, DefaultSceneBytes());
+    fs::create_hard_link(linked, folder + "/second.nbl");
+    const auto entries = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    };
+    const std::set<std::string> before = entries();
+
+    Session().StartProgram(
+        "prlimit", {"--fsize=" + QString::number(Limit), NEBULOR_EXECUTABLE, QString::fromStdString(scene)});
+    const QString caption = QString::fromStdString("Nebulor -- " + scene);
+    Session().WaitForWindows(caption, [&](const QStringList& names) { return names.contains(caption); });
+    top_ = WaitForClientTop();
+    for (const std::string& target : {linked, single}) {
+        SCOPED_TRACE(target);
+        Click(QPoint(20, -top_ / 2));
+        Xdotool({"key", "Down", "Down", "Down", "Return"});
+        const QString title = QStringLiteral("Shrani kot");
+        Session().WaitForWindows(title, [&](const QStringList& names) { return names.contains(title); });
+        Xdotool({"type", "--delay", "20", QString::fromStdString(target)});
+        Xdotool({"key", "Return"});
+        // The error box bears the application's title.
+        Session().WaitForWindows("the error box", [&](const QStringList& names) {
+            return !names.contains(title) && names.contains(QStringLiteral("nebulor"));
+        });
+        Xdotool({"key", "Return"});
+        const QStringList names = Session().WaitForWindows("the box answered", [](const QStringList& names) {
+            return !names.contains(QStringLiteral("nebulor"));
+        });
+        EXPECT_TRUE(Session().ProgramRunning()) << Session().ProgramStatus().toStdString();
+        EXPECT_TRUE(names.contains(caption));
+        EXPECT_EQ(ReadBytes(target), DefaultSceneBytes());
+        EXPECT_EQ(entries(), before);
+    }
+    EXPECT_EQ(ReadBytes(folder + "/second.nbl"), DefaultSceneBytes());
 }
 
 TEST_F(DesktopSessionTest, NoClickOrKeyIsLostAfterAFileDialogClosesFromItsCompletionList) {

@@ -23,9 +23,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 // Readable QStrings in failure messages.
@@ -510,6 +516,45 @@ TEST_F(FileCommandsTest, EndlessFileShowsProgressWhileTheWindowPaintsAndCancelCh
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The window closed while a file is read ends the program: the reading is cancelled at once, whether the
+// progress dialog shows yet or not, and nothing changes.
+TEST_F(FileCommandsTest, ClosingTheWindowWhileAFileIsReadCancelsTheReading) {
+    const std::string path = directory / "endless.nbl";
+    fs::create_symlink("/proc/self/pagemap", path);
+    for (const int closeAfter : {100, 800}) {
+        SCOPED_TRACE(closeAfter);
+        const Snapshot before = Take();
+        // A command that never returns fails the test instead of hanging it.
+        std::mutex mutex;
+        std::condition_variable returned;
+        bool done = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (!returned.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+                std::fprintf(stderr, "the command did not return once the window closed\n");
+                std::_Exit(1);
+            }
+        });
+        WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+            TypeFileName(dialog, QString::fromStdString(path));
+            QTimer::singleShot(closeAfter, &window, [&] { window.close(); });
+        });
+        // From the application's main loop, as in the program: only that loop can be quit.
+        QTimer::singleShot(0, &window, [&] {
+            window.Odpri1Click();
+            const std::lock_guard lock(mutex);
+            done = true;
+            returned.notify_one();
+        });
+        QCoreApplication::exec();
+        watchdog.join();
+        EXPECT_TRUE(done);
+        EXPECT_TRUE(Take() == before);
+        EXPECT_EQ(state.SceneFileName, "");
+        window.show();
+    }
+}
+
 // Drags and drops over the middle of the picture: Qt hands them on to the first widget that takes drops.
 class DropTest : public FileCommandsTest {
 protected:
@@ -564,6 +609,30 @@ TEST_F(DropTest, ANameThatIsNotUtf8OpensAndSavesBackUnderItself) {
     window.Shrani1Click();
     EXPECT_EQ(ReadBytes(path), SceneBytes("1", {"Sonce", "100", "50", "3", "-4", "900", "5"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(directory.Path()), fs::directory_iterator()), 1);
+}
+
+// While a command reads or writes a file, on a worker thread that may be reading the table, no dropped file
+// may start another command that changes the table: the drop is refused, as a modal window refuses it.
+TEST_F(DropTest, NoFileIsTakenWhileAnotherIsRead) {
+    const std::string endless = directory / "endless.nbl";
+    fs::create_symlink("/proc/self/pagemap", endless);
+    const std::string dropped = directory / "dropped.nbl";
+    WriteBytes(dropped, SceneBytes("1", {"Zvezda", "100", "50", "3", "-4", "900", "5"}));
+    const Snapshot before = Take();
+    std::optional<bool> taken;
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        TypeFileName(dialog, QString::fromStdString(endless));
+        // Within the half second before the progress dialog, which would refuse it itself.
+        QTimer::singleShot(100, &window, [&] { taken = Drop(*Files({dropped})); });
+    });
+    WhenModalOpens<QProgressDialog>([&](QProgressDialog& progress) {
+        QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    window.Odpri1Click();
+    QTest::qWait(100);
+    EXPECT_EQ(taken, std::optional(false));
+    EXPECT_TRUE(Take() == before);
+    EXPECT_EQ(state.SceneFileName, "");
 }
 
 TEST_F(DropTest, AFailingSceneFileShowsItsErrorInTheBox) {

@@ -2,7 +2,9 @@
 
 #include "scene/InputFile.h"
 
+#include "support/FailingSystemCall.h"
 #include "support/FileFailure.h"
+#include "support/NoUnnamedFiles.h"
 #include "support/OtherUser.h"
 #include "support/SceneBytes.h"
 #include "support/SmallFileSystem.h"
@@ -13,10 +15,12 @@
 #include <array>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <set>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -112,6 +116,33 @@ TEST_F(FileReplacementTest, SavingThroughALinkWritesTheFileItNames) {
                                                 "dangling link.nbl", "link to a link.nbl"}));
     EXPECT_EQ(nebulor::Entries(directory.Path() / "real"),
               (std::set<std::string>{"absolute.nbl", "relative.nbl", "dangling.nbl", "chained.nbl"}));
+}
+
+// Links to folders on the way, and ".." after one, as the kernel takes them: ".." leads above the folder
+// the link led to.
+TEST_F(FileReplacementTest, LinksToFoldersOnTheWay) {
+    fs::create_directories(directory / "deep/inner");
+    fs::create_symlink("deep/inner", directory / "inner link");
+    fs::create_symlink(directory / "inner link", directory / "link to a link");
+    struct Case {
+        const char* path;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"inner link/through.nbl", "deep/inner/through.nbl"},
+        {"inner link/../above.nbl", "deep/above.nbl"},
+        {"link to a link/./chained.nbl", "deep/inner/chained.nbl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ReplaceFileContents(directory / c.path, "new");
+        EXPECT_EQ(ReadBytes(directory / c.written), "new");
+        EXPECT_EQ(FileFailure([&] { ReplaceFileContents(directory / c.path + "/", "new"); }),
+                  std::make_pair(5, std::string("File access denied")));
+    }
+    EXPECT_EQ(nebulor::Entries(directory.Path() / "deep"), (std::set<std::string>{"inner", "above.nbl"}));
+    EXPECT_EQ(nebulor::Entries(directory.Path() / "deep/inner"),
+              (std::set<std::string>{"through.nbl", "chained.nbl"}));
 }
 
 TEST_F(FileReplacementTest, HardLinkedFileStaysOneFile) {
@@ -314,6 +345,38 @@ TEST_F(FileReplacementTest, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"scene.nbl", "linked.nbl", "second.nbl"}));
 }
 
+// When neither the new bytes nor the old ones can be put down (here the system refuses to set a length),
+// the copy of the old bytes is all that holds them: it stays, named, also in the temporary folder, where it
+// goes when the file's own folder takes no copy.
+TEST_F(FileReplacementTest, AFailedRestoreKeepsTheCopyUnderItsName) {
+    if (!CanSwitchUser()) {
+        GTEST_SKIP() << "needs root to act as other users";
+    }
+    const UnprivilegedUser nobody = Nobody();
+    fs::permissions(directory.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    const std::string folder = directory / "read-only"; // root's: no copy beside the file
+    const std::string temporary = directory / "temporary";
+    fs::create_directory(folder);
+    fs::create_directory(temporary);
+    ASSERT_EQ(chown(temporary.c_str(), nobody.uid, nobody.gid), 0);
+    const std::string path = folder + "/scene.nbl";
+    WriteBytes(path, OldScene);
+    ASSERT_EQ(chown(path.c_str(), nobody.uid, nobody.gid), 0);
+
+    const auto failure = FileFailureInChild(
+        [&] {
+            return setenv("TMPDIR", temporary.c_str(), 1) == 0 && BecomeUser(nobody) &&
+                   MakeSystemCallFail(__NR_ftruncate, EIO);
+        },
+        [&] { ReplaceFileContents(path, std::string(1000, 'x')); });
+    EXPECT_EQ(failure, std::make_pair(EIO, std::string("I/O error 5")));
+    EXPECT_EQ(nebulor::Entries(folder), std::set<std::string>{"scene.nbl"});
+    const std::set<std::string> kept = nebulor::Entries(temporary);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept.begin()->starts_with(".scene.nbl.nebulor-old-")) << *kept.begin();
+    EXPECT_EQ(ReadBytes(temporary + "/" + *kept.begin()), OldScene);
+}
+
 // A link that another user plants in a sticky folder that anyone may write to (/tmp) is followed only as
 // the kernel's protected_symlinks rule allows, for saving as for opening.
 TEST_F(FileReplacementTest, PlantedLinkInAStickyFolder) {
@@ -325,6 +388,11 @@ TEST_F(FileReplacementTest, PlantedLinkInAStickyFolder) {
     const std::string notes = directory / "notes.txt";
     WriteBytes(notes, "victim's notes");
     ASSERT_EQ(chown(notes.c_str(), victim.uid, victim.gid), 0);
+    // A folder of the victim's with a file of the same name as the one saved, for links to folders.
+    const std::string victimFolder = directory / "victim";
+    fs::create_directory(victimFolder);
+    ASSERT_EQ(chown(victimFolder.c_str(), victim.uid, victim.gid), 0);
+    const std::string inVictimFolder = victimFolder + "/x.nbl";
     struct Case {
         const char* name;
         mode_t folderMode;
@@ -355,7 +423,18 @@ TEST_F(FileReplacementTest, PlantedLinkInAStickyFolder) {
         EXPECT_EQ(saved, expected);
         EXPECT_EQ(ReadBytes(notes), c.followed ? OldScene : "victim's notes");
         EXPECT_TRUE(fs::is_symlink(link));
-        EXPECT_EQ(nebulor::Entries(folder), std::set<std::string>{"x.nbl"});
+
+        // The same rule for a link to a folder on the way, whatever fs.protected_symlinks says.
+        const std::string folderLink = folder + "/sub";
+        fs::create_symlink(victimFolder, folderLink);
+        ASSERT_EQ(lchown(folderLink.c_str(), c.linkOwner, c.linkOwner), 0);
+        WriteBytes(inVictimFolder, "victim's notes");
+        ASSERT_EQ(chown(inVictimFolder.c_str(), victim.uid, victim.gid), 0);
+        EXPECT_EQ(FileFailureAs(victim, [&] { InputFile file(folderLink + "/x.nbl"); }), expected);
+        EXPECT_EQ(FileFailureAs(victim, [&] { ReplaceFileContents(folderLink + "/x.nbl", OldScene); }),
+                  expected);
+        EXPECT_EQ(ReadBytes(inVictimFolder), c.followed ? OldScene : "victim's notes");
+        EXPECT_EQ(nebulor::Entries(folder), (std::set<std::string>{"x.nbl", "sub"}));
         WriteBytes(notes, "victim's notes");
     }
 }
@@ -478,8 +557,9 @@ private:
     int reached_ = 0;
 };
 
-// Saves in a child process that is killed at the given stopping point; false when the save ended first.
-bool SaveKilledAt(const std::string& path, const std::string& bytes, int point) {
+// Saves in a child process that is killed at the given stopping point, on a file system with or without
+// unnamed files; false when the save ended first.
+bool SaveKilledAt(const std::string& path, const std::string& bytes, int point, bool unnamedFiles) {
     int channel[2];
     if (pipe(channel) != 0) {
         return false;
@@ -487,6 +567,9 @@ bool SaveKilledAt(const std::string& path, const std::string& bytes, int point) 
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
+        if (!unnamedFiles && !LikeAFileSystemWithoutUnnamedFiles()) {
+            _exit(1);
+        }
         PauseAt progress(point, channel[1]);
         ReplaceFileContents(path, {bytes.size(), [&](ByteSink& sink) { sink.Write(bytes); }}, progress);
         _exit(0);
@@ -500,37 +583,73 @@ bool SaveKilledAt(const std::string& path, const std::string& bytes, int point) 
     return paused;
 }
 
+// Prepares a child process to meet a file system with or without unnamed files.
+std::function<bool()> FileSystem(bool unnamedFiles) {
+    return [unnamedFiles] { return unnamedFiles || LikeAFileSystemWithoutUnnamedFiles(); };
+}
+
 TEST_F(FileReplacementTest, CrashAtAnyPointLeavesOldOrNewWholeAndTheNextSaveClearsUp) {
-    const std::string older(300'000, 'o');
-    const std::string newer(400'000, 'n');
-    for (const bool inPlace : {false, true}) {
-        SCOPED_TRACE(inPlace ? "in place" : "by rename");
-        const fs::path folder = directory.Path() / (inPlace ? "in-place" : "rename");
+    enum class Kind { New, Renamed, InPlace };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool unnamedFiles;     // else named from the start, as on NFS
+        std::size_t olderSize; // in place over a megabyte, so that the copy has a stopping point part way
+    };
+    const Case cases[] = {
+        {"new file", Kind::New, true, 300'000},
+        {"by rename", Kind::Renamed, true, 300'000},
+        {"in place", Kind::InPlace, true, 1'100'000},
+        {"new file without unnamed files", Kind::New, false, 300'000},
+        {"by rename without unnamed files", Kind::Renamed, false, 300'000},
+        {"in place without unnamed files", Kind::InPlace, false, 1'100'000},
+    };
+    // Killing a process loses no data that a file system holds in memory, so one in memory serves, and
+    // spares the disk the many flushes of a save at every point.
+    const SmallFileSystem memory(64 * 1024 * 1024);
+    const fs::path base = memory.Mounted() ? memory.Path() : directory.Path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string older(c.olderSize, 'o');
+        const std::string newer(c.olderSize + 100'000, 'n');
+        const fs::path folder = base / c.name;
         fs::create_directory(folder);
         const std::string path = folder / "scene.nbl";
-        WriteBytes(path, older);
-        if (inPlace) {
+        if (c.kind != Kind::New) {
+            WriteBytes(path, older);
+        }
+        if (c.kind == Kind::InPlace) {
             fs::create_hard_link(path, folder / "second.nbl");
         }
-        const std::set<std::string> own = nebulor::Entries(folder);
+        std::set<std::string> own = nebulor::Entries(folder);
         int point = 1;
-        for (; SaveKilledAt(path, newer, point); ++point) {
+        for (; SaveKilledAt(path, newer, point, c.unnamedFiles); ++point) {
             SCOPED_TRACE(point);
-            const std::string now = ReadBytes(path);
+            const std::string now = fs::exists(path) ? ReadBytes(path) : "(none)";
             std::set<std::string> left = nebulor::Entries(folder);
             for (const std::string& name : own) {
                 left.erase(name);
             }
-            // A hidden copy of the old content, or a complete new one that had not yet taken the file's
-            // place.
+            left.erase("scene.nbl");
+            // Whatever bears the name of a copy of the old content or of a new one is that content whole;
+            // only a file that is still being written says so in its name.
+            bool oldCopy = false;
             for (const std::string& name : left) {
-                const bool oldCopy = name.starts_with(".scene.nbl.nebulor-old-");
-                EXPECT_TRUE(oldCopy || name.starts_with(".scene.nbl.nebulor-new-")) << name;
-                EXPECT_EQ(ReadBytes(folder / name), oldCopy ? older : newer) << name;
+                if (name.starts_with(".scene.nbl.nebulor-old-")) {
+                    EXPECT_TRUE(ReadBytes(folder / name) == older) << name << " is not the old content whole";
+                    oldCopy = true;
+                } else if (name.starts_with(".scene.nbl.nebulor-new-")) {
+                    EXPECT_TRUE(ReadBytes(folder / name) == newer) << name << " is not the new content whole";
+                } else {
+                    EXPECT_TRUE(name.starts_with(".scene.nbl.nebulor-part-")) << name;
+                    EXPECT_FALSE(c.unnamedFiles) << name;
+                }
             }
-            if (now != older && now != newer) {
-                EXPECT_TRUE(inPlace);
-                EXPECT_EQ(left.size(), 1u);
+            if (c.kind == Kind::New) {
+                EXPECT_TRUE(now == "(none)" || now == newer);
+            } else if (now != older && now != newer) {
+                EXPECT_EQ(c.kind, Kind::InPlace);
+                EXPECT_TRUE(oldCopy);
                 WriteBytes(path, older);
             }
             for (const std::string& name : left) {
@@ -539,11 +658,49 @@ TEST_F(FileReplacementTest, CrashAtAnyPointLeavesOldOrNewWholeAndTheNextSaveClea
                 }
             }
             // The next save that succeeds leaves nothing of the crash behind.
-            ReplaceFileContents(path, older);
-            EXPECT_EQ(nebulor::Entries(folder), own);
+            EXPECT_EQ(
+                FileFailureInChild(FileSystem(c.unnamedFiles), [&] { ReplaceFileContents(path, older); }),
+                std::make_pair(0, std::string()));
+            EXPECT_TRUE(ReadBytes(path) == older);
+            std::set<std::string> expected = own;
+            expected.insert("scene.nbl");
+            EXPECT_EQ(nebulor::Entries(folder), expected);
+            if (c.kind == Kind::New) {
+                fs::remove(path);
+            }
         }
         EXPECT_GT(point, 4);
     }
+}
+
+// Another program may make the file while a new one is written: it is never replaced, whether or not the
+// file system has unnamed files.
+TEST_F(FileReplacementTest, AFileThatAppearsMeanwhileIsNeverReplaced) {
+    class AppearsMeanwhile : public FileProgress {
+    public:
+        explicit AppearsMeanwhile(std::string path) : path_(std::move(path)) {}
+        void StoppingPoint() override {
+            if (!fs::exists(path_)) {
+                WriteBytes(path_, "someone else's");
+            }
+            FileProgress::StoppingPoint();
+        }
+
+    private:
+        std::string path_;
+    };
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "with unnamed files" : "without unnamed files");
+        const std::string path = directory / (unnamedFiles ? "with.nbl" : "without.nbl");
+        const auto failure = FileFailureInChild(FileSystem(unnamedFiles), [&] {
+            AppearsMeanwhile progress(path);
+            ReplaceFileContents(path, {OldScene.size(), [](ByteSink& sink) { sink.Write(OldScene); }},
+                                progress);
+        });
+        EXPECT_EQ(failure, std::make_pair(EEXIST, std::string("I/O error 17")));
+        EXPECT_EQ(ReadBytes(path), "someone else's");
+    }
+    EXPECT_EQ(Entries(), (std::set<std::string>{"with.nbl", "without.nbl"}));
 }
 
 TEST_F(FileReplacementTest, OnlyLeftoversOfCrashedSavesGo) {
@@ -560,6 +717,7 @@ TEST_F(FileReplacementTest, OnlyLeftoversOfCrashedSavesGo) {
         WriteBytes(directory / name, "kept");
     }
     WriteBytes(directory / ".scene.nbl.nebulor-new-Gone12", "leftover");
+    WriteBytes(directory / ".scene.nbl.nebulor-part-Gone34", "incomplete leftover");
     // A save in progress holds its file locked.
     const std::string busy = directory / ".scene.nbl.nebulor-new-Busy12";
     WriteBytes(busy, "in progress");

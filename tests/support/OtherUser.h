@@ -40,10 +40,11 @@ inline UnprivilegedUser Nobody() {
 // Someone who is neither root nor Nobody(), to own files; no entry in the user database is needed.
 inline constexpr uid_t SomeoneElse = 1;
 
-// Runs action in a child process as user, and gives the code and message of the FileError it throws,
-// (0, "") when it throws none. Only for single-threaded test programs: the child is forked.
-template <typename Action>
-std::pair<int, std::string> FileFailureAs(const UnprivilegedUser& user, Action&& action) {
+// Runs action in a child process once prepare has returned true there, and gives the code and message of
+// the FileError it throws, (0, "") when it throws none. Only for single-threaded test programs: the child
+// is forked.
+template <typename Prepare, typename Action>
+std::pair<int, std::string> FileFailureInChild(Prepare&& prepare, Action&& action) {
     int channel[2];
     if (pipe(channel) != 0) {
         ADD_FAILURE() << "no pipe";
@@ -59,9 +60,8 @@ std::pair<int, std::string> FileFailureAs(const UnprivilegedUser& user, Action&&
     if (child == 0) {
         close(channel[0]);
         std::string report = "0 ";
-        if (setgroups(user.groups.size(), user.groups.data()) != 0 ||
-            setresgid(user.gid, user.gid, user.gid) != 0 || setresuid(user.uid, user.uid, user.uid) != 0) {
-            report = "-1 cannot switch to the user";
+        if (!prepare()) {
+            report = "-1 cannot prepare the child process";
         } else {
             try {
                 action();
@@ -91,6 +91,18 @@ std::pair<int, std::string> FileFailureAs(const UnprivilegedUser& user, Action&&
     const int code = std::stoi(report.substr(0, space));
     EXPECT_NE(code, -1) << report;
     return {code, report.substr(space + 1)};
+}
+
+// Makes this process act as user for good; false when it cannot.
+inline bool BecomeUser(const UnprivilegedUser& user) {
+    return setgroups(user.groups.size(), user.groups.data()) == 0 &&
+           setresgid(user.gid, user.gid, user.gid) == 0 && setresuid(user.uid, user.uid, user.uid) == 0;
+}
+
+// Runs action in a child process as user, as FileFailureInChild reports it.
+template <typename Action>
+std::pair<int, std::string> FileFailureAs(const UnprivilegedUser& user, Action&& action) {
+    return FileFailureInChild([&] { return BecomeUser(user); }, action);
 }
 
 } // namespace nebulor

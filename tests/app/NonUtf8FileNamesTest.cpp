@@ -1,0 +1,370 @@
+#include "app/NonUtf8FileNames.h"
+
+#include "app/MainWindow.h"
+#include "support/ModalDriver.h"
+#include "support/SceneBytes.h"
+#include "support/TemporaryDirectory.h"
+#include "support/WindowControls.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace nebulor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "č" in UTF-8, and in Latin-2 and code page 1250, where it is one byte that is no UTF-8.
+const std::string Utf8C = "\xC4\x8D";
+const std::string Latin2C = "\xE8";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at; (at = text.find(from)) != std::string::npos;) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The view the dialog shows its folder in.
+QAbstractItemView* ShownView(QFileDialog& dialog) {
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+        if (view->model() == dialog.proxyModel() && view->isVisible()) {
+            return view;
+        }
+    }
+    ADD_FAILURE() << "the dialog shows no folder";
+    return nullptr;
+}
+
+// The rows of the shown folder by the bytes of their names.
+std::map<std::string, QModelIndex> Rows(QAbstractItemView& view) {
+    std::map<std::string, QModelIndex> rows;
+    const QAbstractItemModel& model = *view.model();
+    for (int row = 0; row < model.rowCount(view.rootIndex()); ++row) {
+        const QModelIndex index = model.index(row, 0, view.rootIndex());
+        rows[FileNameBytes(index.data(QFileSystemModel::FileNameRole).toString())] = index;
+    }
+    return rows;
+}
+
+std::set<std::string> Names(QAbstractItemView& view) {
+    std::set<std::string> names;
+    for (const auto& [name, index] : Rows(view)) {
+        names.insert(name);
+    }
+    return names;
+}
+
+// Shows folder in the dialog and waits until it lists every one of names.
+QAbstractItemView* ShowFolder(QFileDialog& dialog, const fs::path& folder,
+                              const std::set<std::string>& names) {
+    dialog.setDirectory(QString::fromStdString(folder.string()));
+    QAbstractItemView* view = ShownView(dialog);
+    if (view != nullptr) {
+        const bool listed = QTest::qWaitFor([&] {
+            const std::set<std::string> shown = Names(*view);
+            return std::includes(shown.begin(), shown.end(), names.begin(), names.end());
+        });
+        EXPECT_TRUE(listed) << "the folder's files did not show";
+    }
+    return view;
+}
+
+// Clicks the row of the file with these bytes, as a user picks it.
+void ClickRow(QAbstractItemView& view, const std::string& name, bool twice = false) {
+    const QModelIndex index = Rows(view)[name];
+    ASSERT_TRUE(index.isValid()) << name;
+    view.scrollTo(index);
+    const QPoint centre = view.visualRect(index).center();
+    if (twice) {
+        // As the window system delivers one: a click, then a second press that is a double click.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, centre);
+    } else {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre);
+    }
+}
+
+std::set<std::string> Entries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+QPushButton* AcceptButton(QFileDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    return buttons == nullptr
+               ? nullptr
+               : buttons->button(dialog.acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
+                                                                                : QDialogButtonBox::Save);
+}
+
+TEST(FileNameTextTest, LeadsBackToTheBytesAndIsQtsOwnTextForUtf8) {
+    // Qt's own listing of a folder tells which names are UTF-8 to it, and what text it makes of them.
+    const char* const names[] = {
+        "plain.nbl",
+        "ok-\xC4\x8D.nbl",          // UTF-8 č
+        "zvezde-\xE8.nbl",          // Latin-2 č
+        "zvezde-\xE8\xB9\xBE.nbl",  // Latin-2 čšž: bytes that might pass for UTF-8 in part
+        "emoji-\xF0\x9F\x8C\x8D",   // four bytes
+        "nonchar-\xEF\xBF\xBF",     // U+FFFF, which is UTF-8
+        "replacement-\xEF\xBF\xBD", // U+FFFD itself
+        "\xEF\xBB\xBF"
+        "bom-first",               // U+FEFF at the start
+        "surrogate-\xED\xB3\xA8",  // U+DCE8 written as UTF-8: not UTF-8
+        "overlong-\xC0\xAF",       // "/" in two bytes
+        "beyond-\xF4\x90\x80\x80", // above U+10FFFF
+        "cut-\xC4",                // a sequence cut short
+        "high-\xED\xA0\x80",       // a high surrogate
+        "\x80\xFF\xFE",            // nothing but stray bytes
+    };
+    TemporaryDirectory directory;
+    for (const char* name : names) {
+        WriteBytes(directory / name, "");
+    }
+    std::map<std::string, QString> qtText;
+    QDirIterator listing(QString::fromStdString(directory.Path().string()), QDir::Files | QDir::Hidden);
+    while (listing.hasNext()) {
+        listing.next();
+        qtText[QFile::encodeName(listing.fileName()).toStdString()] = listing.fileName();
+    }
+    for (const std::string name : names) {
+        SCOPED_TRACE(name);
+        const QString text = FileNameText(name);
+        EXPECT_EQ(FileNameBytes(text), name);
+        const auto listed = qtText.find(name);
+        if (listed != qtText.end()) {
+            EXPECT_EQ(text, listed->second);
+        } else {
+            // Qt cannot open it by any text of its own.
+            EXPECT_NE(QFile::encodeName(text).toStdString(), name);
+        }
+    }
+    EXPECT_EQ(qtText.size(), 7u);
+}
+
+class NonUtf8FileNamesTest : public testing::Test {
+protected:
+    NonUtf8FileNamesTest() {
+        InitialiseBodyTable(state.Table, state.Simulation);
+        window.show();
+    }
+
+    AppState state;
+    MainWindow window{state};
+    MainWindowControls form1{window};
+    TemporaryDirectory directory;
+};
+
+// Each kind of entry twice, named with a "č" in UTF-8 and in Latin-2: the second shows exactly where the
+// first does, with the same size, type and date, under every filter; a folder it could not enter not at all.
+TEST_F(NonUtf8FileNamesTest, ListedExactlyWhereTheSameNameInUtf8Is) {
+    const fs::path folder = directory.Path();
+    WriteBytes(directory / "target.nbl", DefaultSceneBytes());
+    const std::set<std::string> utf8Names = {"a-č.nbl", "b-č.NBL", ".c-č.nbl", "d-č.txt",
+                                             "e-č.nbl", "f-č.nbl", "g-č.nbl",  "h-č.nbl"};
+    for (const std::string& utf8 : utf8Names) {
+        for (const std::string& name : {utf8, Replaced(utf8, Utf8C, Latin2C)}) {
+            const std::string path = directory / name;
+            switch (utf8.front()) {
+            case 'e':
+                fs::create_directory(path);
+                break;
+            case 'f':
+                fs::create_symlink("target.nbl", path);
+                break;
+            case 'g':
+                fs::create_symlink("missing.nbl", path);
+                break;
+            case 'h':
+                ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+                break;
+            default:
+                WriteBytes(path, DefaultSceneBytes());
+                const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+                ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+            }
+        }
+    }
+
+    const auto filterStates = std::vector<std::pair<const char*, std::function<void(QFileDialog&)>>>{
+        {"as the dialog opens", [](QFileDialog&) {}},
+        {"hidden files shown", [](QFileDialog& dialog) { dialog.setFilter(dialog.filter() | QDir::Hidden); }},
+        {"every name", [](QFileDialog& dialog) { dialog.setNameFilter(QStringLiteral("Vse (*)")); }},
+    };
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        QAbstractItemView* view = ShowFolder(dialog, folder, {"a-č.nbl", "a-" + Latin2C + ".nbl"});
+        ASSERT_NE(view, nullptr);
+        for (const auto& [stateName, apply] : filterStates) {
+            SCOPED_TRACE(stateName);
+            apply(dialog);
+            const auto twins = [&] {
+                std::set<std::string> expected;
+                std::set<std::string> listed;
+                for (const auto& [name, index] : Rows(*view)) {
+                    if (name.find(Latin2C) != std::string::npos) {
+                        listed.insert(name);
+                    } else if (name.find(Utf8C) != std::string::npos && name.front() != 'e') {
+                        expected.insert(Replaced(name, Utf8C, Latin2C));
+                    }
+                }
+                return std::pair(expected, listed);
+            };
+            [[maybe_unused]] const bool settled = QTest::qWaitFor([&] {
+                const auto [expected, listed] = twins();
+                return expected == listed;
+            });
+            const auto [expected, listed] = twins();
+            EXPECT_EQ(listed, expected);
+            auto rows = Rows(*view);
+            for (const std::string& name : listed) {
+                SCOPED_TRACE(name);
+                const QModelIndex twin = rows[name];
+                const QModelIndex utf8 = rows[Replaced(name, Latin2C, Utf8C)];
+                for (int column = 1; column < view->model()->columnCount(view->rootIndex()); ++column) {
+                    EXPECT_EQ(twin.siblingAtColumn(column).data().toString(),
+                              utf8.siblingAtColumn(column).data().toString());
+                }
+                EXPECT_EQ(bool(twin.flags() & Qt::ItemIsEnabled), bool(utf8.flags() & Qt::ItemIsEnabled));
+            }
+        }
+        dialog.reject();
+    });
+    window.Odpri1Click();
+}
+
+// Three files whose names look alike in the list: the one picked opens, whichever way it is picked.
+TEST_F(NonUtf8FileNamesTest, TheChosenFileOpens) {
+    const std::map<std::string, std::string> bodies = {
+        {"zvezde-\xE8.nbl", "Latin-2"}, {"zvezde-\xE9.nbl", "Latin-2 e"}, {"zvezde-č.nbl", "UTF-8"}};
+    for (const auto& [name, body] : bodies) {
+        WriteBytes(directory / name, SceneBytes("1", {body, "100", "50", "3", "-4", "900", "5"}));
+    }
+    std::set<std::string> names;
+    for (const auto& [name, body] : bodies) {
+        names.insert(name);
+    }
+    struct Way {
+        const char* name;
+        std::string file;
+        std::function<void(QFileDialog&, QAbstractItemView&, const std::string&)> choose;
+    };
+    const Way ways[] = {
+        {"a click and Open", "zvezde-\xE9.nbl",
+         [](QFileDialog& dialog, QAbstractItemView& view, const std::string& file) {
+             ClickRow(view, file);
+             EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+                       FileNameText(file));
+             QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
+         }},
+        {"a double click", "zvezde-\xE8.nbl",
+         [](QFileDialog&, QAbstractItemView& view, const std::string& file) { ClickRow(view, file, true); }},
+        {"a click and Enter", "zvezde-\xE9.nbl",
+         [](QFileDialog&, QAbstractItemView& view, const std::string& file) {
+             ClickRow(view, file);
+             QTest::keyClick(&view, Qt::Key_Return);
+         }},
+        {"a double click on the UTF-8 one", "zvezde-č.nbl",
+         [](QFileDialog&, QAbstractItemView& view, const std::string& file) { ClickRow(view, file, true); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+            QAbstractItemView* view = ShowFolder(dialog, directory.Path(), names);
+            ASSERT_NE(view, nullptr);
+            way.choose(dialog, *view, way.file);
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog.reject();
+            }
+        });
+        window.Odpri1Click();
+        EXPECT_EQ(state.SceneFileName, directory / way.file);
+        EXPECT_EQ(state.Table.Cell(1, NameRow), bodies.at(way.file));
+        state.Table.SetCell(1, NameRow, "");
+    }
+}
+
+TEST_F(NonUtf8FileNamesTest, SaveAsWritesTheChosenFileAndProposesItAgain) {
+    const std::string name = "zvezde-\xE8.nbl";
+    const std::string path = directory / name;
+    WriteBytes(path, "old");
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        QAbstractItemView* view = ShowFolder(dialog, directory.Path(), {name});
+        ASSERT_NE(view, nullptr);
+        ClickRow(*view, name);
+        QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
+    });
+    window.Shranikot1Click();
+    EXPECT_EQ(ReadBytes(path), DefaultSceneBytes());
+    EXPECT_EQ(state.SceneFileName, path);
+
+    state.Table.SetCell(1, NameRow, "Zvezda");
+    QString proposed;
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        proposed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
+    });
+    window.Shranikot1Click();
+    EXPECT_EQ(proposed, FileNameText(name));
+    EXPECT_EQ(ReadBytes(path), "2\r\nZvezda" + DefaultSceneBytes().substr(8));
+    EXPECT_EQ(Entries(directory.Path()), std::set<std::string>{name});
+}
+
+// What the dialog does to a file through its model (delete, rename) has no file to act on for these rows.
+TEST_F(NonUtf8FileNamesTest, DeleteAndRenameLeaveTheFileAlone) {
+    const std::string name = "zvezde-\xE8.nbl";
+    WriteBytes(directory / name, DefaultSceneBytes());
+    bool asked = false;
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        QAbstractItemView* view = ShowFolder(dialog, directory.Path(), {name});
+        ASSERT_NE(view, nullptr);
+        ClickRow(*view, name);
+        // A question whether to delete would come up inside the key press.
+        QTimer::singleShot(500, &dialog, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = true;
+                box->reject();
+            }
+        });
+        QTest::keyClick(view, Qt::Key_Delete);
+        QTest::keyClick(view, Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(600);
+        if (dialog.isVisible()) {
+            dialog.reject();
+        }
+    });
+    window.Odpri1Click();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Entries(directory.Path()), std::set<std::string>{name});
+    EXPECT_EQ(ReadBytes(directory / name), DefaultSceneBytes());
+}
+
+} // namespace
+} // namespace nebulor
