@@ -8,6 +8,10 @@
 
 namespace nebulor {
 
+// The same bits make the same figure. Equal values with other bits (0 and -0) count as different
+// places, which costs a figure or two but is never wrong.
+bool SamePlace(const Vector2& a, const Vector2& b);
+
 // In the normal style a figure drawn twice leaves no trace and the order of the figures does not
 // matter, so a body that moves from p0 to p1, then to p2, ... pk within a tick leaves the same pixels
 // as one move from p0 to pk. Once the gathered moves are drawn, and at the latest when the tick drawing

@@ -46,16 +46,26 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
 
     const Answer help = RunProgram({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* line : {"Uporaba: ", " [možnosti] [datoteka]\n", "Možnosti:\n",
-                             "  -h, --help     Prikaže pomoč za možnosti ukazne vrstice.\n",
-                             "  -v, --version  Prikaže podatke o različici.\n", "Argumenti:\n",
-                             "  datoteka       Datoteka s sceno (*.nbl), ki naj se odpre ob zagonu.\n"}) {
+    for (const char* line :
+         {"Uporaba: ", " [možnosti] [datoteka]\n", "Možnosti:\n",
+          "  -h, --help               Prikaže pomoč za možnosti ukazne vrstice.\n",
+          "  -v, --version            Prikaže podatke o različici.\n",
+          "  --trajectory <datoteka>  Zapiše tabelo gibanja (CSV) v datoteko.\n",
+          "  --picture <datoteka>     Zapiše sliko risalne površine (PNG) v datoteko.\n", "  --steps <N>  ",
+          "  --every <K>  ", "  --trails  ", "  --size <ŠxV>  ", "Argumenti:\n",
+          "  datoteka                 Datoteka s sceno (*.nbl), ki naj se odpre ob zagonu.\n",
+          // Both runs without a window, with an example each.
+          "\n  nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n",
+          "\n  nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n",
+          "\n  nebulor --trajectory tir.csv --steps 100000 --every 100 obroci.nbl\n",
+          "\n  nebulor --picture orbite.png --steps 100000 --trails --size 1000x800 obroci.nbl\n"}) {
         EXPECT_TRUE(help.output.contains(QString::fromUtf8(line))) << line << " missing in:\n"
                                                                    << help.output.toStdString();
     }
 }
 
-// Every answer comes before the window system is needed: no display, no platform asked for.
+// Every answer comes before the window system is needed: no display, no platform asked for. Each is followed
+// by the ways to use the program.
 TEST(CommandLineTest, ALineNotUnderstoodIsRefusedWithoutADisplay) {
     struct Case {
         QStringList arguments;
@@ -68,12 +78,20 @@ TEST(CommandLineTest, ALineNotUnderstoodIsRefusedWithoutADisplay) {
         // Qt's own options are known, so what follows them is still read.
         {{"-platform", "xcb", "-reverse", "--hitrost"}, "nebulor: Neznana možnost »hitrost«.\n"},
         {{"-style"}, "nebulor: Za »-style« manjka vrednost.\n"},
+        {{"--steps", "5", "a.nbl"},
+         "nebulor: --steps velja le za tek brez okna (--trajectory ali --picture).\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const Answer answer = RunProgram(c.arguments);
         EXPECT_EQ(answer.status, 1);
         EXPECT_TRUE(answer.output.contains(QString::fromUtf8(c.answer))) << answer.output.toStdString();
+        EXPECT_TRUE(answer.output.contains(QStringLiteral(
+            "Uporaba: nebulor [datoteka]\n"
+            "         nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
+            "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
+            "Več pove »nebulor --help«.\n")))
+            << answer.output.toStdString();
     }
 }
 
