@@ -6,6 +6,7 @@
 #include "support/SceneBytes.h"
 #include "support/SurfacePixels.h"
 #include "support/TemporaryDirectory.h"
+#include "support/TrajectoryCsv.h"
 #include "support/WindowControls.h"
 
 #include <QApplication>
@@ -34,74 +35,6 @@ extern char** environ;
 
 namespace nebulor {
 namespace {
-
-// One row of the table, its numbers read back from their text here, apart from the program's own code.
-struct Row {
-    int64_t step;
-    int body;
-    std::string name;
-    double x, y, vx, vy;
-};
-
-double Number(std::string text, char decimalSeparator) {
-    if (const auto at = text.find(decimalSeparator); at != std::string::npos) {
-        text[at] = '.';
-    }
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
-    return value;
-}
-
-// The fields of one line, quotes taken off.
-std::vector<std::string> Fields(const std::string& line, char separator) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            fields.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == separator && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
-
-std::vector<Row> ReadTable(const std::string& path, char decimalSeparator = '.') {
-    const char separator = decimalSeparator == ',' ? ';' : ',';
-    const std::string bytes = ReadBytes(path);
-    std::vector<Row> rows;
-    std::size_t at = 0;
-    bool header = true;
-    while (at < bytes.size()) {
-        const std::size_t end = bytes.find("\r\n", at);
-        EXPECT_NE(end, std::string::npos) << "a line without CR LF";
-        if (end == std::string::npos) {
-            break;
-        }
-        const auto fields = Fields(bytes.substr(at, end - at), separator);
-        at = end + 2;
-        if (header) {
-            EXPECT_EQ(fields, (std::vector<std::string>{"step", "body", "name", "x", "y", "vx", "vy"}));
-            header = false;
-            continue;
-        }
-        EXPECT_EQ(fields.size(), 7u);
-        if (fields.size() != 7u) {
-            break;
-        }
-        rows.push_back({std::stoll(fields[0]), std::stoi(fields[1]), fields[2],
-                        Number(fields[3], decimalSeparator), Number(fields[4], decimalSeparator),
-                        Number(fields[5], decimalSeparator), Number(fields[6], decimalSeparator)});
-    }
-    return rows;
-}
 
 bool SameBits(double a, double b) {
     return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
