@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -26,14 +27,6 @@ constexpr std::array<Pixel, MaxBodies> TrailColours = {
 // A footprint style: any colour but white marks where a figure lies.
 constexpr DrawingStyle Footprint{PenMode::Copy, Black, Black};
 
-// n / d rounded to the nearest integer, halves upwards; d > 0. Pixel coordinates are 32-bit, so n may
-// need 64 bits and more.
-__int128 RoundedQuotient(__int128 n, __int128 d) {
-    const __int128 twice = 2 * n + d;
-    const __int128 quotient = twice / (2 * d);
-    return twice % (2 * d) < 0 ? quotient - 1 : quotient;
-}
-
 } // namespace
 
 Pixel TrailColour(int body) {
@@ -45,10 +38,8 @@ Trails::Trails(const SimulationState& state, const BodyDrawing& drawing, const S
       height_(surface.Height()), layer_(static_cast<std::size_t>(width_) * height_, White) {
     for (int body = 1; body <= LastBody(state_); ++body) {
         shown_[body] = state_.Positions[state_.CurrentBuffer][body];
-        pathEnd_[body] = CentrePixel(centerX_, centerY_, shown_[body]);
-        if (pathEnd_[body]) {
-            Plot(pathEnd_[body]->X, pathEnd_[body]->Y, TrailColour(body));
-        }
+        pathEnd_[body] = PixelOf(shown_[body]);
+        Plot(pathEnd_[body].X, pathEnd_[body].Y, TrailColour(body));
     }
 }
 
@@ -59,14 +50,34 @@ void Trails::MoveBody(int body, const Vector2& from, const Vector2& to) {
         return;
     }
     shown_[body] = to;
-    const auto end = CentrePixel(centerX_, centerY_, to);
-    std::optional<PixelPoint>& pathEnd = pathEnd_[body];
-    if (end && pathEnd && *end != *pathEnd) {
-        DrawLine(*pathEnd, *end, TrailColour(body));
-    } else if (end && !pathEnd) {
-        Plot(end->X, end->Y, TrailColour(body));
+    const PathPoint end = PixelOf(to);
+    PathPoint& pathEnd = pathEnd_[body];
+    if (end == pathEnd || end == Nowhere) {
+        // Nothing new, or the path breaks off.
+    } else if (pathEnd == Nowhere) {
+        Plot(end.X, end.Y, TrailColour(body));
+    } else {
+        DrawLine(pathEnd, end, TrailColour(body));
     }
     pathEnd = end;
+}
+
+Trails::PathPoint Trails::PixelOf(const Vector2& position) const {
+    // Reckoned in doubles first, which is off from the exact sum by far less than a thousandth of a pixel
+    // this close to the surface: where that cannot change the rounding, it is the pixel. Quiet
+    // comparisons only, since a step is still going on and its faults are its own.
+    const double x = centerX_ + position.x;
+    const double y = centerY_ - position.y;
+    if (std::isless(std::fabs(x), 1e9) && std::isless(std::fabs(y), 1e9)) {
+        const long long column = std::llrint(x);
+        const long long row = std::llrint(y);
+        if (std::isless(std::fabs(x - static_cast<double>(column)), 0.499) &&
+            std::isless(std::fabs(y - static_cast<double>(row)), 0.499)) {
+            return {column, row};
+        }
+    }
+    const auto exact = CentrePixel(centerX_, centerY_, position);
+    return exact ? PathPoint{exact->X, exact->Y} : Nowhere;
 }
 
 void Trails::Plot(int64_t x, int64_t y, Pixel colour) {
@@ -75,11 +86,16 @@ void Trails::Plot(int64_t x, int64_t y, Pixel colour) {
     }
 }
 
-void Trails::DrawLine(PixelPoint from, PixelPoint to, Pixel colour) {
+void Trails::DrawLine(PathPoint from, PathPoint to, Pixel colour) {
     // One pixel in every column, or in every row where the line is steep, the other coordinate rounded
     // from the exact line. Only the part over the layer is walked, so a body far away costs nothing.
-    const int64_t dx = int64_t{to.X} - from.X;
-    const int64_t dy = int64_t{to.Y} - from.Y;
+    const int64_t dx = to.X - from.X;
+    const int64_t dy = to.Y - from.Y;
+    // Most steps move a body by a pixel or none.
+    if (std::llabs(dx) <= 1 && std::llabs(dy) <= 1) {
+        Plot(to.X, to.Y, colour);
+        return;
+    }
     const bool steep = std::llabs(dy) > std::llabs(dx);
     const int64_t major = steep ? dy : dx;
     const int64_t minor = steep ? dx : dy;
@@ -90,14 +106,35 @@ void Trails::DrawLine(PixelPoint from, PixelPoint to, Pixel colour) {
     // The first pixel is the end of the path so far, plotted already.
     const int64_t first = std::max<int64_t>(1, sign > 0 ? -majorFrom : majorFrom - (extent - 1));
     const int64_t last = std::min<int64_t>(major * sign, sign > 0 ? extent - 1 - majorFrom : majorFrom);
+    if (first > last) {
+        return;
+    }
+    // across - minorFrom = floor((2 along minor + length) / (2 length)), kept as a quotient and a remainder
+    // that each pixel moves on by 2 minor: one division for the line, none for its pixels.
+    const int64_t length = major * sign;
+    const __int128 start = 2 * static_cast<__int128>(first) * minor + length;
+    int64_t quotient = static_cast<int64_t>(start / (2 * length));
+    int64_t remainder = static_cast<int64_t>(start % (2 * length));
+    if (remainder < 0) {
+        remainder += 2 * length;
+        --quotient;
+    }
     for (int64_t along = first; along <= last; ++along) {
-        const auto across = static_cast<int64_t>(
-            minorFrom + RoundedQuotient(static_cast<__int128>(along) * minor, major * sign));
+        const int64_t across = minorFrom + quotient;
         const int64_t at = majorFrom + along * sign;
         if (steep) {
             Plot(across, at, colour);
         } else {
             Plot(at, across, colour);
+        }
+        // |minor| <= length, so one correction at most.
+        remainder += 2 * minor;
+        if (remainder >= 2 * length) {
+            remainder -= 2 * length;
+            ++quotient;
+        } else if (remainder < 0) {
+            remainder += 2 * length;
+            --quotient;
         }
     }
 }

@@ -9,7 +9,7 @@
 #include "simulation/SimulationState.h"
 #include "simulation/StepDrawing.h"
 
-#include <optional>
+#include <cstdint>
 #include <vector>
 
 namespace nebulor {
@@ -33,7 +33,18 @@ public:
     std::vector<Pixel> TakePicture(const Surface& surface);
 
 private:
-    void DrawLine(PixelPoint from, PixelPoint to, Pixel colour);
+    // A pixel of a path, or Nowhere for a body that cannot be placed. Plain numbers, not an optional: this
+    // is reckoned for every body in every step.
+    struct PathPoint {
+        int64_t X;
+        int64_t Y;
+        bool operator==(const PathPoint&) const = default;
+    };
+    static constexpr PathPoint Nowhere{INT64_MIN, INT64_MIN};
+
+    // CentrePixel, mostly reckoned more quickly.
+    PathPoint PixelOf(const Vector2& position) const;
+    void DrawLine(PathPoint from, PathPoint to, Pixel colour);
     void Plot(int64_t x, int64_t y, Pixel colour);
 
     const SimulationState& state_;
@@ -42,8 +53,8 @@ private:
     int width_;
     int height_;
     std::vector<Pixel> layer_;
-    PerBody<std::optional<PixelPoint>> pathEnd_{}; // empty while a body cannot be placed
-    PerBody<Vector2> shown_{};                     // where the surface shows each body
+    PerBody<PathPoint> pathEnd_{};
+    PerBody<Vector2> shown_{}; // where the surface shows each body
 };
 
 } // namespace nebulor

@@ -210,8 +210,11 @@ void ExportRun::RunSteps(TrajectoryTable* table) {
     int64_t done = 0;
     int64_t lastRow = 0;
     while (done < request_.Steps) {
-        const int64_t nextRow = done + (every - done % every);
-        const int64_t target = std::min({request_.Steps, nextRow, done + StepsBetweenLooks});
+        // Moves are drawn once per call, so the calls are as long as the rows and the looks allow.
+        int64_t target = std::min(request_.Steps, done + StepsBetweenLooks);
+        if (table != nullptr) {
+            target = std::min(target, done + (every - done % every));
+        }
         // A step that fails may leave the state past the last good one, which then comes again from here.
         std::optional<SimulationState> before;
         if (table != nullptr) {
