@@ -74,27 +74,34 @@ TEST(TrailsTest, TheColoursAreLightAndTheirOwn) {
     EXPECT_EQ(colours.size(), static_cast<std::size_t>(MaxBodies));
 }
 
-// One step from the origin by (dx, dy) pixels, y downwards: one pixel in every column, or in every row
-// where the line is steep, rounded from the exact line with halves going down and right.
+// One step from one place to another: one pixel in every column, or in every row where the line is steep,
+// rounded from the exact line with halves going down and right. Each end lies on the pixel its disc is
+// centred on, an exact half of a pixel going to the even one.
 TEST(TrailsTest, AStepDrawsALineOfOnePixelBetweenTheTwoPlaces) {
     struct Case {
-        int dx, dy;
-        std::vector<std::pair<int, int>> pixels; // from the origin's pixel, the start included
+        Vector2 from, to;                        // lengths, y upwards
+        std::vector<std::pair<int, int>> pixels; // from the origin's pixel, y downwards
     };
     const Case cases[] = {
-        {10, 3, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 3}, {10, 3}}},
-        {-10,
-         3,
+        {{0, 0},
+         {10, -3},
+         {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 3}, {10, 3}}},
+        {{0, 0},
+         {-10, -3},
          {{0, 0}, {-1, 0}, {-2, 1}, {-3, 1}, {-4, 1}, {-5, 2}, {-6, 2}, {-7, 2}, {-8, 2}, {-9, 3}, {-10, 3}}},
-        {3,
-         -10,
+        {{0, 0},
+         {3, 10},
          {{0, 0}, {0, -1}, {1, -2}, {1, -3}, {1, -4}, {2, -5}, {2, -6}, {2, -7}, {2, -8}, {3, -9}, {3, -10}}},
-        {0, 4, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
-        {2, 2, {{0, 0}, {1, 1}, {2, 2}}},
+        {{0, 0}, {0, -4}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+        {{0, 0}, {2, -2}, {{0, 0}, {1, 1}, {2, 2}}},
+        // 100.5 and 50.5 go to 100 and 50, 102.5 to 102, 49.5 to 50; 0.4999 stays, 0.5001 goes up.
+        {{0.5, -0.5}, {2.5, 0.5}, {{0, 0}, {1, 0}, {2, 0}}},
+        {{-0.4999, 0.0}, {0.0, -2.5001}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
-        TrailsRun run({{{0.0, 0.0}, {double(c.dx), -double(c.dy)}, 0}});
+        SCOPED_TRACE(testing::Message() << c.to.x << ", " << c.to.y);
+        TrailsRun run({{c.from, {c.to.x - c.from.x, c.to.y - c.from.y}, 0}});
+        ASSERT_EQ(run.state.Velocities[1].x + c.from.x, c.to.x);
         run.Advance(1);
         const auto picture = run.trails->TakePicture(run.surface);
         std::set<std::pair<int, int>> expected;
