@@ -177,6 +177,20 @@ if(NOT result EQUAL 1)
     message(FATAL_ERROR "nebulor --bogus without a display ended with ${result}:\n${output}")
 endif()
 expect("${output}" "Neznana možnost »bogus«" "nebulor --bogus")
+# And runs a scene without a window: the table and the picture.
+run(${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY LC_ALL=C.UTF-8 ${program}
+    --trajectory ${WORK_DIR}/rings.csv --picture ${WORK_DIR}/rings.png --trails --steps 1000 --every 500
+    ${root}/usr/share/nebulor/scenes/obroci.nbl)
+file(STRINGS ${WORK_DIR}/rings.csv rows)
+list(LENGTH rows row_count)
+list(GET rows 1 first_row)
+if(NOT row_count EQUAL 76 OR NOT first_row STREQUAL "0,1,Zvezda,0,0,0,0\r")
+    message(FATAL_ERROR "nebulor --trajectory wrote ${row_count} lines, the second \"${first_row}\"")
+endif()
+png_size(${WORK_DIR}/rings.png drawn)
+if(NOT drawn STREQUAL "700x400")
+    message(FATAL_ERROR "nebulor --picture drew ${drawn} pixels")
+endif()
 
 # The help document is the one of the sources, moved, not changed.
 file(SHA256 ${SOURCE_DIR}/resources/Nebulor.html help_source)
