@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -56,10 +57,25 @@ public:
     }
 
     void Start() { QTest::mouseClick(form1.StartGumb, Qt::LeftButton); }
-    // One tick at the speed given; the number of steps done.
+    // One tick at the speed given.
     void Tick(int speed) {
         form1.HitrostAnimacije->setValue(speed);
         form1.RunControl->Timer1Timer();
+    }
+
+    // Start, then ticks of `speed` steps up to lastStep, the last one shorter where it must be, the rows of
+    // each tick's step against the state; every row is used.
+    void ExpectRowsTickByTick(const std::vector<Row>& rows, int speed, int64_t lastStep) {
+        Start();
+        std::size_t next = 0;
+        ExpectRows(rows, next, 0);
+        for (int64_t step = 0; step < lastStep;) {
+            const int steps = static_cast<int>(std::min<int64_t>(speed, lastStep - step));
+            Tick(steps);
+            step += steps;
+            ExpectRows(rows, next, step);
+        }
+        EXPECT_EQ(next, rows.size());
     }
 
     // The rows the state holds: every body's current position and working velocity in the table's units.
@@ -156,16 +172,7 @@ TEST(ExportRunTest, TheTableHoldsTheWindowsStateBitForBit) {
         EXPECT_TRUE(SameBits(row.vx, cell(body, VxRow)));
         EXPECT_TRUE(SameBits(row.vy, cell(body, VyRow)));
     }
-    window.Start();
-    std::size_t next = 0;
-    window.ExpectRows(rows, next, 0);
-    for (int step = 7; step <= 245; step += 7) {
-        window.Tick(7);
-        window.ExpectRows(rows, next, step);
-    }
-    window.Tick(5);
-    window.ExpectRows(rows, next, 250);
-    EXPECT_EQ(next, rows.size());
+    window.ExpectRowsTickByTick(rows, 7, 250);
 }
 
 TEST(ExportRunTest, AHaltEndsTheTableWithItsStepAndThePictureShowsThePairInRed) {
@@ -186,17 +193,9 @@ TEST(ExportRunTest, AHaltEndsTheTableWithItsStepAndThePictureShowsThePairInRed) 
     EXPECT_EQ(rows.back().step, 606);
 
     WindowRun window(scene);
-    window.Start();
-    std::size_t next = 0;
-    window.ExpectRows(rows, next, 0);
-    for (int step = 100; step <= 600; step += 100) {
-        window.Tick(100);
-        window.ExpectRows(rows, next, step);
-    }
-    window.Tick(100);
-    ASSERT_FALSE(window.app.Simulation.Running);
-    // The state after the halting step, one step ahead of the picture.
-    window.ExpectRows(rows, next, 606);
+    // The last rows are the state after the halting step, one step ahead of the picture.
+    window.ExpectRowsTickByTick(rows, 100, 606);
+    EXPECT_FALSE(window.app.Simulation.Running);
     window.ExpectPicture(picture);
     int red = 0;
     for (const Pixel pixel : Pixels(window.app.Display)) {
