@@ -141,7 +141,7 @@ foreach(path ${expected})
 endforeach()
 string(REGEX MATCHALL " \\./[^\n]*" paths "${contents}")
 foreach(path ${paths})
-    if(NOT path MATCHES "^ \\./usr/((lib/|bin/)?|bin/nebulor -> .*|lib/nebulor/(nebulor)?|share/.*)$")
+    if(NOT path MATCHES "^ \\./(usr/((lib/|bin/)?|bin/nebulor -> .*|lib/nebulor/(nebulor)?|share/.*))?$")
         message(FATAL_ERROR "${path}: only the program lies outside /usr/share")
     endif()
 endforeach()
@@ -159,8 +159,10 @@ set(root ${WORK_DIR}/root)
 run(dpkg-deb --extract ${package} ${root})
 set(program ${root}/usr/lib/nebulor/nebulor)
 
-# Debian's hardening, and a binary stripped of its symbols and of the compiler's notes.
-run(hardening-check ${program})
+# Debian's hardening, and a binary stripped of its symbols and of the compiler's notes. hardening-check
+# also looks for stack clash protection and control flow integrity, which bookworm's build flags do not
+# ask for, so its verdict is read line by line.
+execute_process(COMMAND hardening-check ${program} OUTPUT_VARIABLE output ERROR_VARIABLE output)
 message(STATUS "${output}")
 foreach(feature "Position Independent Executable" "Stack protected" "Fortify Source functions"
                 "Read-only relocations" "Immediate binding")
