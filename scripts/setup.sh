@@ -31,7 +31,9 @@ done
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     "${as_root[@]}" apt-get update
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    # Waits for another apt that holds the lock rather than failing at once.
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
+        --no-install-recommends "${missing[@]}"
 fi
 
 # A spreadsheet reads the exported table under the Slovenian locale, as a Slovenian user's would.
