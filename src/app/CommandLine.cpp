@@ -222,6 +222,11 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
     } else if (parser_.isSet(trails_) || parser_.isSet(size_)) {
         Refuse(QStringLiteral("--trails in --size veljata le za sliko (--picture)."));
     }
+    for (const auto* file : {&request.TrajectoryFile, &request.PictureFile}) {
+        if (*file && (*file)->empty()) {
+            Refuse(QStringLiteral("Manjka ime izhodne datoteke."));
+        }
+    }
     if (request.TrajectoryFile && request.PictureFile && *request.TrajectoryFile == *request.PictureFile) {
         Refuse(QStringLiteral("Tabela in slika ne moreta biti ista datoteka."));
     }

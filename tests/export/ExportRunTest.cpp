@@ -369,6 +369,7 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
         {{"--trajectory", table, "--steps", "5", "--trails", good},
          "nebulor: --trails in --size veljata le za sliko (--picture).\n",
          true},
+        {{"--trajectory=", "--steps", "5", good}, "nebulor: Manjka ime izhodne datoteke.\n", true},
         {{"--trajectory", table, "--picture", table, "--steps", "5", good},
          "nebulor: Tabela in slika ne moreta biti ista datoteka.\n",
          true},
