@@ -185,11 +185,15 @@ expect("${output}" "Neznana možnost »bogus«" "nebulor --bogus")
 run(${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY LC_ALL=C.UTF-8 ${program}
     --trajectory ${WORK_DIR}/rings.csv --picture ${WORK_DIR}/rings.png --trails --steps 1000 --every 500
     ${root}/usr/share/nebulor/scenes/obroci.nbl)
+# Read as bytes: file(READ) as text takes CR LF for LF.
+string(HEX "step,body,name,x,y,vx,vy\r\n0,1,Zvezda,0,0,0,0\r\n" expected_start)
+string(LENGTH "${expected_start}" length)
+math(EXPR length "${length} / 2")
+file(READ ${WORK_DIR}/rings.csv start LIMIT ${length} HEX)
 file(STRINGS ${WORK_DIR}/rings.csv rows)
 list(LENGTH rows row_count)
-list(GET rows 1 first_row)
-if(NOT row_count EQUAL 76 OR NOT first_row STREQUAL "0,1,Zvezda,0,0,0,0\r")
-    message(FATAL_ERROR "nebulor --trajectory wrote ${row_count} lines, the second \"${first_row}\"")
+if(NOT start STREQUAL expected_start OR NOT row_count EQUAL 76)
+    message(FATAL_ERROR "nebulor --trajectory wrote ${row_count} lines, beginning (in hexadecimal) ${start}")
 endif()
 png_size(${WORK_DIR}/rings.png drawn)
 if(NOT drawn STREQUAL "700x400")
