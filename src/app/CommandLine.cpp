@@ -56,15 +56,15 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "ločilom jezikovnih nastavitev; kjer je to vejica, polja loči podpičje, sicer vejica.\n"
     "\n"
     "--picture zapiše sliko PNG risalne površine po N korakih, natanko tako, kot jo pokaže okno\n"
-    "z risalno površino velikosti --size (privzeto 700x400, stranici od 1 do 8192), tudi pod\n"
+    "z risalno površino velikosti --size (privzeto 700x400, stranici od 1 do %1), tudi pod\n"
     "orodno vrstico. Z --trails pokaže še poti teles, vsako v svoji svetli barvi: kjer leži\n"
     "telo, je vsaka slikovna pika taka kot v oknu, drugod so poti.\n"
     "\n"
     "Ob bližnjem srečanju se tek ustavi kot v oknu: tabela se konča s stanjem po tem koraku,\n"
     "slika pokaže par v rdeči barvi, program pove, kateri telesi sta se srečali v katerem\n"
     "koraku, in konča z izhodnim stanjem 0. Ob računski napaki tabela in slika pokažeta tek do\n"
-    "nje, izhodno stanje pa je 1, kot ob napaki v sceni ali pri pisanju. Datoteka, ki je ni\n"
-    "mogoče dokončati, ostane taka, kot je bila.\n"
+    "nje, izhodno stanje pa je 1, kot ob napaki v sceni ali pri pisanju. Če izhodne datoteke ni\n"
+    "mogoče dokončati, ostane stara na njenem mestu taka, kot je bila.\n"
     "\n"
     "Primera:\n"
     "  nebulor --trajectory tir.csv --steps 100000 --every 100 obroci.nbl\n"
@@ -253,7 +253,9 @@ int64_t CommandLine::PositiveCount(const QCommandLineOption& option) const {
 }
 
 void CommandLine::AnswerHelp() const {
-    std::fputs(qUtf8Printable(parser_.helpText() + QStringLiteral("\n") + HelpOnRunsWithoutWindow), stdout);
+    std::fputs(qUtf8Printable(parser_.helpText() + QStringLiteral("\n") +
+                              HelpOnRunsWithoutWindow.arg(ExportRequest::MaxSide)),
+               stdout);
     std::exit(EXIT_SUCCESS);
 }
 
