@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build, the tests, the screenshots and the Debian package need
-# and is missing.
+# and is missing, and makes the Slovenian locale that the tests run under.
 set -euo pipefail
 
 packages=(
@@ -13,7 +13,13 @@ packages=(
     librsvg2-bin
     build-essential debhelper dpkg-dev fakeroot git devscripts lintian man-db
     desktop-file-utils appstream shared-mime-info
+    libreoffice-calc-nogui locales
 )
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    as_root=(sudo)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -23,13 +29,15 @@ for package in "${packages[@]}"; do
 done
 
 if ((${#missing[@]})); then
-    as_root=()
-    if [ "$(id -u)" -ne 0 ]; then
-        as_root=(sudo)
-    fi
     echo "Installing: ${missing[*]}"
     "${as_root[@]}" apt-get update
     # Waits for another apt that holds the lock rather than failing at once.
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
         --no-install-recommends "${missing[@]}"
+fi
+
+# A spreadsheet reads the exported table under the Slovenian locale, as a Slovenian user's would.
+if ! locale -a 2>/dev/null | grep -qix 'sl_SI\.utf-\?8'; then
+    echo "Generating the locale sl_SI.UTF-8"
+    "${as_root[@]}" localedef -i sl_SI -f UTF-8 sl_SI.UTF-8
 fi

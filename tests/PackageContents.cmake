@@ -181,6 +181,24 @@ if(NOT result EQUAL 1)
     message(FATAL_ERROR "nebulor --bogus without a display ended with ${result}:\n${output}")
 endif()
 expect("${output}" "Neznana možnost »bogus«" "nebulor --bogus")
+# And runs a scene without a window: the table and the picture.
+run(${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY LC_ALL=C.UTF-8 ${program}
+    --trajectory ${WORK_DIR}/rings.csv --picture ${WORK_DIR}/rings.png --trails --steps 1000 --every 500
+    ${root}/usr/share/nebulor/scenes/obroci.nbl)
+# Read as bytes: file(READ) as text takes CR LF for LF.
+string(HEX "step,body,name,x,y,vx,vy\r\n0,1,Zvezda,0,0,0,0\r\n" expected_start)
+string(LENGTH "${expected_start}" length)
+math(EXPR length "${length} / 2")
+file(READ ${WORK_DIR}/rings.csv start LIMIT ${length} HEX)
+file(STRINGS ${WORK_DIR}/rings.csv rows)
+list(LENGTH rows row_count)
+if(NOT start STREQUAL expected_start OR NOT row_count EQUAL 76)
+    message(FATAL_ERROR "nebulor --trajectory wrote ${row_count} lines, beginning (in hexadecimal) ${start}")
+endif()
+png_size(${WORK_DIR}/rings.png drawn)
+if(NOT drawn STREQUAL "700x400")
+    message(FATAL_ERROR "nebulor --picture drew ${drawn} pixels")
+endif()
 
 # The help document is the one of the sources, moved, not changed.
 file(SHA256 ${SOURCE_DIR}/resources/Nebulor.html help_source)

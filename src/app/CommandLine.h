@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/ExportRequest.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
@@ -15,11 +17,14 @@ struct CommandLineRequest {
     // To open at start-up, as a full path in the file system's bytes: the argument's own, so that a name
     // that is not UTF-8 stays as it is.
     std::optional<std::string> SceneFile;
+    // A run without a window (--trajectory, --picture) instead of the window.
+    std::optional<ExportRequest> Export;
 };
 
-// nebulor [FILE]: a scene file to open at start-up. The whole line is read on the terminal before the window
-// system is needed, so --help, --version and a line that is not understood get the same answer with or
-// without a display; those answers end the program, as command-line programs do.
+// nebulor [FILE]: a scene file to open at start-up; or nebulor --trajectory/--picture ... SCENE: a run
+// without a window. The whole line is read on the terminal before the window system is needed, so --help,
+// --version and a line that is not understood get the same answer with or without a display; those
+// answers end the program, as command-line programs do.
 class CommandLine {
 public:
     // Make it once the Slovenian catalogue is installed: the options' descriptions are translated here.
@@ -30,11 +35,26 @@ public:
     CommandLineRequest Read(int argc, char* argv[]);
 
 private:
-    void AnswerVersion() const;
+    [[noreturn]] void AnswerHelp() const;
+    [[noreturn]] void AnswerVersion() const;
+    // Says what is wrong, with the ways to use the program, and ends it with status 1.
+    [[noreturn]] void Refuse(const QString& what) const;
     void RefuseMoreThanOneFile() const;
+    // The run the options ask for, checked.
+    ExportRequest ReadExport(int argc, char* argv[]) const;
+    // What the options that only a run without a window takes must not be given without one.
+    void RefuseExportOptionsAlone() const;
+    int64_t PositiveCount(const QCommandLineOption& option) const;
 
     QCommandLineParser parser_;
+    QCommandLineOption help_;
     QCommandLineOption version_;
+    QCommandLineOption trajectory_;
+    QCommandLineOption picture_;
+    QCommandLineOption steps_;
+    QCommandLineOption every_;
+    QCommandLineOption trails_;
+    QCommandLineOption size_;
 };
 
 } // namespace nebulor

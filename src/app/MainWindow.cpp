@@ -4,7 +4,7 @@
 #include "app/HelpWindow.h"
 #include "app/SpeedBar.h"
 #include "app/SurfaceView.h"
-#include "simulation/CodePage1250.h"
+#include "export/UserLocale.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/ErrorReporting.h"
 
@@ -16,7 +16,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -205,9 +204,7 @@ void MainWindow::ShowStartConfiguration() {
 }
 
 void MainWindow::ReadDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    const auto separator = point.isEmpty() ? std::nullopt : UnicodeToCp1250(point.front().unicode());
-    state_.DecimalSeparator = separator ? static_cast<char>(*separator) : '.';
+    state_.DecimalSeparator = UserDecimalSeparator();
 }
 
 void MainWindow::ShowSurface() {

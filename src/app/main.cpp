@@ -3,11 +3,13 @@
 #include "app/MainWindow.h"
 #include "app/NoDisplayAnswer.h"
 #include "app/SlovenianTranslations.h"
+#include "export/ExportRun.h"
 #include "settings/SettingsDialog.h"
 
 #include <QApplication>
 
 #include <csignal>
+#include <filesystem>
 #include <optional>
 
 int main(int argc, char* argv[]) {
@@ -22,6 +24,10 @@ int main(int argc, char* argv[]) {
         QCoreApplication terminal(argc, argv);
         nebulor::SlovenianTranslations translations;
         request = nebulor::CommandLine().Read(argc, argv);
+        if (request.Export) {
+            // A run without a window needs no window system at all.
+            return nebulor::RunExport(*request.Export, std::filesystem::path(argv[0]).filename().string());
+        }
     }
     std::optional<QApplication> application;
     {

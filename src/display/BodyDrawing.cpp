@@ -18,13 +18,19 @@ std::optional<int32_t> PixelCoordinate(double center, long double offset) {
     return static_cast<int32_t>(rounded);
 }
 
-void BodyDrawing::DrawFigure(const Vector2& position, int32_t radius) {
-    const auto x = PixelCoordinate(centerX_, position.x);
-    const auto y = PixelCoordinate(centerY_, -static_cast<long double>(position.y));
+std::optional<PixelPoint> CentrePixel(double centerX, double centerY, const Vector2& position) {
+    const auto x = PixelCoordinate(centerX, position.x);
+    const auto y = PixelCoordinate(centerY, -static_cast<long double>(position.y));
     if (!x || !y) {
-        return;
+        return std::nullopt;
     }
-    surface_.DrawDisc(*x, *y, radius);
+    return PixelPoint{*x, *y};
+}
+
+void BodyDrawing::DrawFigure(const Vector2& position, int32_t radius) {
+    if (const auto centre = CentrePixel(centerX_, centerY_, position)) {
+        surface_.DrawDisc(centre->X, centre->Y, radius);
+    }
 }
 
 void BodyDrawing::DrawBody(int buffer, int body) {

@@ -16,6 +16,16 @@ namespace nebulor {
 // result is not finite or does not fit a 32-bit pixel coordinate.
 std::optional<int32_t> PixelCoordinate(double center, long double offset);
 
+struct PixelPoint {
+    int32_t X;
+    int32_t Y;
+    bool operator==(const PixelPoint&) const = default;
+};
+
+// The pixel on which a body at `position` is centred, the origin lying at (centerX, centerY) with y
+// upwards; empty when it cannot be placed.
+std::optional<PixelPoint> CentrePixel(double centerX, double centerY, const Vector2& position);
+
 class BodyDrawing final : public StepDrawing {
 public:
     BodyDrawing(const SimulationState& state, Surface& surface) : state_(state), surface_(surface) {}

@@ -25,8 +25,9 @@ public:
 
     // Up to `steps` steps, their moves drawn together at the end. A step that halts or fails is the last:
     // its close pairs are painted over the picture of that very step, which shows every body where the
-    // step found it. Whether the run goes on is the caller's to decide.
-    RunProgress Advance(int steps);
+    // step found it. Whether the run goes on is the caller's to decide. `paths`, when given, is told of
+    // every move as the step makes it, as a picture drawn in every step would be.
+    RunProgress Advance(int steps, StepDrawing* paths = nullptr);
 
 private:
     SimulationState& state_;

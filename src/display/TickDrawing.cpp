@@ -1,20 +1,6 @@
 #include "display/TickDrawing.h"
 
-#include <bit>
-#include <cstdint>
-
 namespace nebulor {
-
-namespace {
-
-// The same bits make the same figure. Equal values with other bits (0 and -0) count as different
-// places, which costs a figure or two but is never wrong.
-bool SamePlace(const Vector2& a, const Vector2& b) {
-    return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
-           std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
-}
-
-} // namespace
 
 void TickDrawing::MoveBody(int body, const Vector2& from, const Vector2& to) {
     // Erased and drawn at the same place: the picture stays as it was.

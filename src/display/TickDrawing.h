@@ -6,7 +6,17 @@
 #include "simulation/SimulationState.h"
 #include "simulation/StepDrawing.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace nebulor {
+
+// The same bits make the same figure. Equal values with other bits (0 and -0) count as different
+// places, which costs a figure or two but is never wrong.
+inline bool SamePlace(const Vector2& a, const Vector2& b) {
+    return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+           std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
+}
 
 // In the normal style a figure drawn twice leaves no trace and the order of the figures does not
 // matter, so a body that moves from p0 to p1, then to p2, ... pk within a tick leaves the same pixels

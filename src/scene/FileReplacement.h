@@ -10,8 +10,9 @@
 
 namespace nebulor {
 
-// What a file is to hold: its length, and how to hand exactly those bytes to a sink in order, so that
-// the content never needs to lie in memory whole.
+// What a file is to hold: its length, and how to hand its bytes to a sink in order, so that the content
+// never needs to lie in memory whole. The length only tells progress how far the work has come: content
+// made as it is written (a run's table) gives 0, and the file then holds whatever the sink was handed.
 struct FileContent {
     std::uint64_t Size = 0;
     std::function<void(ByteSink&)> WriteTo;

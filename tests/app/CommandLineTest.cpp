@@ -1,9 +1,7 @@
 // The program's answers on a terminal, in Slovenian, with no window system to be had.
 
 #include "app/CommandLine.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -13,49 +11,39 @@
 
 namespace {
 
-struct Answer {
-    int status;     // -1: ended by a signal
-    QString output; // standard output and error together
-};
-
-Answer RunProgram(const QStringList& arguments, const QString& platform = {}) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.remove("QT_QPA_PLATFORM");
-    if (!platform.isEmpty()) {
-        environment.insert("QT_QPA_PLATFORM", platform);
-    }
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(NEBULOR_EXECUTABLE, arguments);
-    EXPECT_TRUE(program.waitForFinished(30000));
-    // An abort is no answer.
-    const int status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    return {status, QString::fromUtf8(program.readAll())};
-}
+using nebulor::ProgramAnswer;
+using nebulor::RunProgram;
 
 TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
-    const Answer version = RunProgram({"--version"});
+    const ProgramAnswer version = RunProgram({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.output.startsWith(QStringLiteral("nebulor 1.0\nCopyright © 2026 ")))
         << version.output.toStdString();
     EXPECT_TRUE(version.output.contains(QStringLiteral("GNU GPL, različica 3 ali poznejša")))
         << version.output.toStdString();
 
-    const Answer help = RunProgram({"--help"});
+    const ProgramAnswer help = RunProgram({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* line : {"Uporaba: ", " [možnosti] [datoteka]\n", "Možnosti:\n",
-                             "  -h, --help     Prikaže pomoč za možnosti ukazne vrstice.\n",
-                             "  -v, --version  Prikaže podatke o različici.\n", "Argumenti:\n",
-                             "  datoteka       Datoteka s sceno (*.nbl), ki naj se odpre ob zagonu.\n"}) {
+    for (const char* line :
+         {"Uporaba: ", " [možnosti] [datoteka]\n", "Možnosti:\n",
+          "  -h, --help               Prikaže pomoč za možnosti ukazne vrstice.\n",
+          "  -v, --version            Prikaže podatke o različici.\n",
+          "  --trajectory <datoteka>  Zapiše tabelo gibanja (CSV) v datoteko.\n",
+          "  --picture <datoteka>     Zapiše sliko risalne površine (PNG) v datoteko.\n", "  --steps <N>  ",
+          "  --every <K>  ", "  --trails  ", "  --size <ŠxV>  ", "Argumenti:\n",
+          "  datoteka                 Datoteka s sceno (*.nbl), ki naj se odpre ob zagonu.\n",
+          // Both runs without a window, with an example each.
+          "\n  nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n",
+          "\n  nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n",
+          "\n  nebulor --trajectory tir.csv --steps 100000 --every 100 obroci.nbl\n",
+          "\n  nebulor --picture orbite.png --steps 100000 --trails --size 1000x800 obroci.nbl\n"}) {
         EXPECT_TRUE(help.output.contains(QString::fromUtf8(line))) << line << " missing in:\n"
                                                                    << help.output.toStdString();
     }
 }
 
-// Every answer comes before the window system is needed: no display, no platform asked for.
+// Every answer comes before the window system is needed: no display, no platform asked for. Each is followed
+// by the ways to use the program.
 TEST(CommandLineTest, ALineNotUnderstoodIsRefusedWithoutADisplay) {
     struct Case {
         QStringList arguments;
@@ -68,17 +56,26 @@ TEST(CommandLineTest, ALineNotUnderstoodIsRefusedWithoutADisplay) {
         // Qt's own options are known, so what follows them is still read.
         {{"-platform", "xcb", "-reverse", "--hitrost"}, "nebulor: Neznana možnost »hitrost«.\n"},
         {{"-style"}, "nebulor: Za »-style« manjka vrednost.\n"},
+        {{"--steps", "5", "a.nbl"},
+         "nebulor: --steps velja le za tek brez okna (--trajectory ali --picture).\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const Answer answer = RunProgram(c.arguments);
+        const ProgramAnswer answer = RunProgram(c.arguments);
         EXPECT_EQ(answer.status, 1);
-        EXPECT_TRUE(answer.output.contains(QString::fromUtf8(c.answer))) << answer.output.toStdString();
+        EXPECT_TRUE(answer.errors.contains(QString::fromUtf8(c.answer))) << answer.Both().toStdString();
+        EXPECT_TRUE(answer.errors.contains(QStringLiteral(
+            "Uporaba: nebulor [datoteka]\n"
+            "         nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
+            "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
+            "Več pove »nebulor --help«.\n")))
+            << answer.Both().toStdString();
     }
 }
 
 TEST(CommandLineTest, QtOptionsAreKnownBeforeTheWindowSystemStarts) {
-    const Answer version = RunProgram({"-platform", "offscreen", "--style=fusion", "-reverse", "--version"});
+    const ProgramAnswer version =
+        RunProgram({"-platform", "offscreen", "--style=fusion", "-reverse", "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.output.startsWith(QStringLiteral("nebulor 1.0\n"))) << version.output.toStdString();
 }
@@ -86,11 +83,11 @@ TEST(CommandLineTest, QtOptionsAreKnownBeforeTheWindowSystemStarts) {
 TEST(CommandLineTest, NoDisplayIsSaidInSlovenianNotAborted) {
     for (const QStringList& arguments : {QStringList{}, QStringList{"scena.nbl"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
-        const Answer answer = RunProgram(arguments);
+        const ProgramAnswer answer = RunProgram(arguments);
         EXPECT_EQ(answer.status, 1);
-        EXPECT_TRUE(answer.output.contains(
+        EXPECT_TRUE(answer.errors.contains(
             QStringLiteral("nebulor: Okna ni mogoče odpreti, ker ni povezave z zaslonom.")))
-            << answer.output.toStdString();
+            << answer.Both().toStdString();
     }
 }
 

@@ -157,6 +157,35 @@ TEST_F(FileReplacementTest, HardLinkedFileStaysOneFile) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"scene.nbl", "copy.nbl"}));
 }
 
+// Content made as it is written, whose length nobody knows beforehand: longer and shorter than the old
+// file, new, replaced whole and written in place.
+TEST_F(FileReplacementTest, ContentOfUnknownLengthIsWrittenWhole) {
+    const std::string longer(300000, 'x');
+    const auto pieces = [](const std::string& bytes) {
+        return FileContent{0, [&bytes](ByteSink& sink) {
+                               for (std::size_t at = 0; at < bytes.size(); at += 7) {
+                                   sink.Write(std::string_view(bytes).substr(at, 7));
+                               }
+                           }};
+    };
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "in place" : "replaced whole");
+        const std::string path = directory / (linked ? "linked.csv" : "plain.csv");
+        FileProgress progress;
+        ReplaceFileContents(path, pieces(longer), progress);
+        EXPECT_EQ(ReadBytes(path), longer);
+        if (linked) {
+            fs::create_hard_link(path, directory / "other.csv");
+        }
+        ReplaceFileContents(path, pieces(OldScene), progress);
+        EXPECT_EQ(ReadBytes(path), OldScene);
+        ReplaceFileContents(path, pieces(longer), progress);
+        EXPECT_EQ(ReadBytes(path), longer);
+    }
+    EXPECT_EQ(ReadBytes(directory / "other.csv"), longer);
+    EXPECT_EQ(Entries(), (std::set<std::string>{"plain.csv", "linked.csv", "other.csv"}));
+}
+
 TEST_F(FileReplacementTest, AccessControlListIsKept) {
     const std::string path = directory / "shared.nbl";
     WriteBytes(path, OldScene);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace nebulor {
@@ -101,8 +102,12 @@ TEST(TableLoadingTest, StopsAtTheFirstBadCellKeepingWhatCameBefore) {
     WriteBody(table, 2, {"10", "20", "30", " abc", "50", "60"});
     WriteBody(table, 3, {"100", "200", "300", "400", "500", "600"});
     SimulationState state = EarlierState(3);
-    EXPECT_EQ(ThrownMessage<ConversionError>([&] { LoadStateFromTable(table, state, '.'); }),
-              "' abc' is not a valid floating point value");
+    // The error tells its cell besides its message, so that a report can name the body and the row.
+    const auto error = Thrown<CellError<ConversionError>>([&] { LoadStateFromTable(table, state, '.'); });
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->what(), "' abc' is not a valid floating point value");
+    EXPECT_EQ(error->Column, 2);
+    EXPECT_EQ(error->Row, VyRow);
     ExpectBody(state, 1, {1, 2, 3, 4, 5, 6});
     ExpectBody(state, 2, {10, 20, 30, Earlier, Earlier, EarlierRadius});
     ExpectBody(state, 3, Unchanged);
@@ -137,6 +142,15 @@ TEST(TableLoadingTest, EachFailingFieldKeepsItsEarlierValue) {
         // An error of the other kind is not caught and fails the test.
         const auto load = [&] { LoadStateFromTable(table, state, '.'); };
         const bool overflow = std::string(c.message) == "Floating point overflow";
+        std::optional<TableCell> cell;
+        if (overflow) {
+            cell = Thrown<CellError<ArithmeticError>>(load);
+        } else {
+            cell = Thrown<CellError<ConversionError>>(load);
+        }
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->Column, 1);
+        EXPECT_EQ(cell->Row, c.row);
         EXPECT_EQ(overflow ? ThrownMessage<ArithmeticError>(load) : ThrownMessage<ConversionError>(load),
                   c.message);
         ExpectBody(state, 1, c.expected);

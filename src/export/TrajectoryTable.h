@@ -1,0 +1,51 @@
+#pragma once
+
+// The motion of a run as a table for a spreadsheet: CSV, UTF-8, one row per body and step.
+
+#include "scene/ByteSink.h"
+#include "simulation/BodyTable.h"
+#include "simulation/SimulationState.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nebulor {
+
+// The shortest text that reads back as the same double, with the given decimal separator: "150", "0.5",
+// "1e-07", "-0". Digits and exponent are those of C++'s shortest round trip.
+std::string ShortestNumber(double value, char decimalSeparator);
+// The same, added to the end of text.
+void AppendShortestNumber(std::string& text, double value, char decimalSeparator);
+
+// What separates the fields, so that a spreadsheet of the same locale splits them: a semicolon where the
+// decimal separator is a comma, else a comma.
+char FieldSeparator(char decimalSeparator);
+
+// Rows of step, body, name, x, y, vx, vy, after a header of those words. Positions are lengths from the
+// origin with y upwards, velocities lengths per 32 steps: the body table's own units. A name is quoted
+// where it holds the field separator, a quote or a line end; lines end with CR LF.
+class TrajectoryTable {
+public:
+    // The names are those of the table's bodies 1..bodyCount, taken now.
+    TrajectoryTable(ByteSink& sink, const BodyTable& table, int bodyCount, char decimalSeparator);
+
+    void WriteHeader();
+    // The start configuration, as a run's preparation leaves it: buffer 0 and the table's velocities.
+    void WriteStartRows(const SimulationState& state);
+    // The state after `step` steps: the current buffer and the working velocities.
+    void WriteRows(int64_t step, const SimulationState& state);
+
+private:
+    void WriteRow(int64_t step, int body, const Vector2& position, const Vector2& velocity);
+    void AddField(const std::string& text);
+    void AddNumber(double value);
+
+    ByteSink& sink_;
+    char decimalSeparator_;
+    char fieldSeparator_;
+    std::vector<std::string> names_; // as written: UTF-8, quoted where needed
+    std::string rows_;               // one step's rows, reused, so that a step allocates nothing once warm
+};
+
+} // namespace nebulor
