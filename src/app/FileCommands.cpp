@@ -10,7 +10,9 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -29,10 +31,17 @@ void CloseCompletionListWithDialog(QFileDialog& dialog) {
     }
 }
 
+// The side bar keeps the usual places and adds the folder of the example scenes, where there is one.
+void OfferExamples(QFileDialog& dialog, const QString& examples) {
+    if (QFileInfo(examples).isDir()) {
+        dialog.setSidebarUrls(dialog.sidebarUrls() << QUrl::fromLocalFile(examples));
+    }
+}
+
 // Made when asked and let go once closed: a dialog that is kept goes on watching the last folder it
 // showed, and wakes the program whenever anything changes there.
 std::unique_ptr<QFileDialog> CreateSceneDialog(QWidget* parent, QFileDialog::AcceptMode mode,
-                                               const QString& filter) {
+                                               const QString& filter, const QString& examples) {
     auto dialog = std::make_unique<QFileDialog>(parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(mode);
@@ -43,18 +52,21 @@ std::unique_ptr<QFileDialog> CreateSceneDialog(QWidget* parent, QFileDialog::Acc
     dialog->setDefaultSuffix(QStringLiteral("nbl"));
     dialog->setProxyModel(new FileSizeColumn(dialog.get()));
     CloseCompletionListWithDialog(*dialog);
+    OfferExamples(*dialog, examples);
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget* parent) {
-    auto dialog = CreateSceneDialog(parent, QFileDialog::AcceptOpen, QStringLiteral("Nebulor (*.nbl)"));
+std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget* parent, const QString& examples) {
+    auto dialog =
+        CreateSceneDialog(parent, QFileDialog::AcceptOpen, QStringLiteral("Nebulor (*.nbl)"), examples);
     dialog->setObjectName(QStringLiteral("OpenDialog1"));
     dialog->setWindowTitle(QStringLiteral("Odpri"));
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget* parent) {
-    auto dialog = CreateSceneDialog(parent, QFileDialog::AcceptSave, QStringLiteral("Nebulor(*.nbl)"));
+std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget* parent, const QString& examples) {
+    auto dialog =
+        CreateSceneDialog(parent, QFileDialog::AcceptSave, QStringLiteral("Nebulor(*.nbl)"), examples);
     dialog->setObjectName(QStringLiteral("SaveDialog1"));
     return dialog;
 }
@@ -89,7 +101,7 @@ QString ProgressText(const QString& doing, const std::string& name) {
 
 void MainWindow::Odpri1Click() {
     StopRun();
-    const auto chosen = AskFileName(*CreateOpenDialog(this), lastOpen_);
+    const auto chosen = AskFileName(*CreateOpenDialog(this, examplesFolder_), lastOpen_);
     if (!chosen) {
         return;
     }
@@ -135,7 +147,7 @@ void MainWindow::Shranikot1Click() {
 }
 
 void MainWindow::SaveUnderChosenName() {
-    const auto chosen = AskFileName(*CreateSaveDialog(this), lastSave_);
+    const auto chosen = AskFileName(*CreateSaveDialog(this, examplesFolder_), lastSave_);
     if (!chosen) {
         return;
     }

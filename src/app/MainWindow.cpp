@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "app/HelpFile.h"
+#include "app/DataFiles.h"
 #include "app/HelpWindow.h"
 #include "app/SpeedBar.h"
 #include "app/SurfaceView.h"
@@ -144,6 +144,7 @@ void MainWindow::CreateToolPanel() {
 void MainWindow::FormCreate() {
     programDir_ = QCoreApplication::applicationDirPath() + QDir::separator();
     helpFile_ = HelpFile(programDir_);
+    examplesFolder_ = ExampleScenesFolder(programDir_);
     state_.Display.Replace(Slika->width(), Slika->height());
     StopRun();
     SetDefaultState(state_.Simulation);

@@ -58,6 +58,8 @@ public:
     void ReadDecimalSeparator();
 
     QString HelpFileName() const { return helpFile_; }
+    // Offered in the file dialogs' side bar.
+    QString ExampleScenesFolderName() const { return examplesFolder_; }
 
     // Where a file dialog left off: the folder it last showed and the full path last chosen in it.
     struct DialogPlace {
@@ -97,6 +99,7 @@ private:
     RunController* runControl_ = nullptr;
     QString programDir_;
     QString helpFile_;
+    QString examplesFolder_;
     DialogPlace lastOpen_;
     DialogPlace lastSave_;
 

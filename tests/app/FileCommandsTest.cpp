@@ -10,7 +10,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -216,6 +218,29 @@ TEST_F(FileCommandsTest, DialogSettings) {
         // Closed, the dialog is gone with the model that watched its folder.
         EXPECT_TRUE(window.findChildren<QFileDialog*>().isEmpty());
         EXPECT_TRUE(window.findChildren<QFileSystemModel*>().isEmpty());
+    }
+}
+
+TEST_F(FileCommandsTest, BothDialogsOfferTheExampleScenesBesideTheUsualPlaces) {
+    // The window looks for the examples when it is made, as in the build tree, where they lie beside it.
+    const QString examples = QCoreApplication::applicationDirPath() + QStringLiteral("/scenes");
+    const bool hadExamples = QFileInfo::exists(examples);
+    ASSERT_TRUE(QDir().mkpath(examples));
+    AppState ownState;
+    MainWindow own(ownState);
+    EXPECT_EQ(own.ExampleScenesFolderName(), examples);
+    for (void (MainWindow::*command)() : {&MainWindow::Odpri1Click, &MainWindow::Shranikot1Click}) {
+        QList<QUrl> places;
+        WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+            places = dialog.sidebarUrls();
+            dialog.reject();
+        });
+        (own.*command)();
+        EXPECT_EQ(places, (QList<QUrl>{QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath()),
+                                       QUrl::fromLocalFile(examples)}));
+    }
+    if (!hadExamples) {
+        QDir().rmdir(examples);
     }
 }
 
