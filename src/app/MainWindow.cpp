@@ -7,6 +7,7 @@
 #include "simulation/CodePage1250.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/ErrorReporting.h"
+#include "widgets/Keyboard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,6 +131,7 @@ void MainWindow::CreateToolPanel() {
     for (QPushButton* button : {StartGumb, StopGumb}) {
         button->setFocusPolicy(Qt::StrongFocus);
         button->setAutoDefault(false);
+        PressOnEnter(*button);
     }
     setTabOrder(HitrostAnimacije, StartGumb);
     setTabOrder(StartGumb, StopGumb);

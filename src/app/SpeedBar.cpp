@@ -1,6 +1,7 @@
 #include "app/SpeedBar.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace nebulor {
 
@@ -17,6 +18,21 @@ void SpeedBar::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
+}
+
+void SpeedBar::paintEvent(QPaintEvent* event) {
+    QScrollBar::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    // Two pixels wide, so that it shows over the bar's own outline.
+    constexpr int FrameWidth = 2;
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::Highlight), FrameWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawRect(
+        QRectF(rect()).adjusted(FrameWidth / 2.0, FrameWidth / 2.0, -FrameWidth / 2.0, -FrameWidth / 2.0));
 }
 
 } // namespace nebulor

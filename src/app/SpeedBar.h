@@ -6,7 +6,8 @@ namespace nebulor {
 
 // The horizontal speed bar. Qt's scroll bars invert their keyboard controls, which turns the Left
 // and Right arrows around on a horizontal bar; here Left and Up lower the value, Right and Down raise
-// it, Page Up and Page Down move it by a large step, Home and End go to the ends.
+// it, Page Up and Page Down move it by a large step, Home and End go to the ends. Qt's styles draw no mark on
+// a scroll bar with the keyboard focus; this one draws a frame in the highlight colour.
 class SpeedBar : public QScrollBar {
     Q_OBJECT
 public:
@@ -14,6 +15,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace nebulor

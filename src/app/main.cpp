@@ -4,6 +4,7 @@
 #include "app/NoDisplayAnswer.h"
 #include "app/SlovenianTranslations.h"
 #include "settings/SettingsDialog.h"
+#include "widgets/Keyboard.h"
 
 #include <QApplication>
 
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     // A Wayland compositor matches the window to its desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(NEBULOR_ID));
     nebulor::SlovenianTranslations translations;
+    nebulor::MarkKeyboardFocusInEveryWindow();
 
     nebulor::AppState state;
     nebulor::MainWindow form1(state);
