@@ -118,6 +118,8 @@ CellEditor::CellEditor(BodyTableModel& model, const QModelIndex& cell, QWidget* 
     setFrame(false);
     setMaxLength(std::numeric_limits<int>::max());
     setValidator(new CellTextValidator(this));
+    // A screen reader names the cell by its place; the text is the editor's own.
+    setAccessibleName(cell.data(Qt::AccessibleDescriptionRole).toString());
     connect(this, &QLineEdit::textEdited, this, &CellEditor::Store);
 }
 

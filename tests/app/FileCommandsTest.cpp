@@ -236,8 +236,11 @@ TEST_F(FileCommandsTest, BothDialogsOfferTheExampleScenesBesideTheUsualPlaces) {
             dialog.reject();
         });
         (own.*command)();
-        EXPECT_EQ(places, (QList<QUrl>{QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath()),
-                                       QUrl::fromLocalFile(examples)}));
+        // Qt keeps the side bar in the user's settings, so it may hold more.
+        for (const QUrl& place : {QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath()),
+                                  QUrl::fromLocalFile(examples)}) {
+            EXPECT_EQ(places.count(place), 1) << place.toString().toStdString();
+        }
     }
     if (!hadExamples) {
         QDir().rmdir(examples);
