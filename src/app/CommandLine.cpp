@@ -30,13 +30,15 @@ constexpr QtOption QtOptions[] = {
 } // namespace
 
 CommandLine::CommandLine()
-    : version_({QStringLiteral("v"), QStringLiteral("version")},
+    : help_({QStringLiteral("h"), QStringLiteral("help")},
+            QStringLiteral("Prikaže pomoč za možnosti ukazne vrstice.")),
+      version_({QStringLiteral("v"), QStringLiteral("version")},
                QStringLiteral("Prikaže podatke o različici.")) {
     // Qt's options are written with one dash (-platform), so a single dash starts a long option here too.
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.setApplicationDescription(
         QStringLiteral("Nebulor: animacija nebesnih teles pod vplivom medsebojne gravitacije."));
-    parser_.addHelpOption();
+    parser_.addOption(help_);
     parser_.addOption(version_);
     parser_.addPositionalArgument(QStringLiteral("datoteka"),
                                   QStringLiteral("Datoteka s sceno (*.nbl), ki naj se odpre ob zagonu."),
@@ -57,6 +59,9 @@ CommandLineRequest CommandLine::Read(int argc, char* argv[]) {
         arguments << QFile::decodeName(argv[i]);
     }
     parser_.process(arguments);
+    if (parser_.isSet(help_)) {
+        parser_.showHelp(EXIT_SUCCESS);
+    }
     if (parser_.isSet(version_)) {
         AnswerVersion();
     }

@@ -34,6 +34,8 @@ private:
     void RefuseMoreThanOneFile() const;
 
     QCommandLineParser parser_;
+    // Qt's own help option brings --help-all, which would list only a debugger option of Qt's, in English.
+    QCommandLineOption help_;
     QCommandLineOption version_;
 };
 

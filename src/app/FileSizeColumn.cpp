@@ -1,9 +1,19 @@
 #include "app/FileSizeColumn.h"
 
+#include <QCoreApplication>
 #include <QFileSystemModel>
 #include <QLocale>
 
 namespace nebulor {
+
+QString FileSizeColumn::SizeText(qint64 bytes) {
+    // Below this QLocale writes a plain count, with one form of the word for every number.
+    constexpr qint64 Kibibyte = 1024;
+    if (bytes < Kibibyte) {
+        return QCoreApplication::translate("FileSizeColumn", "%n byte(s)", nullptr, static_cast<int>(bytes));
+    }
+    return QLocale().formattedDataSize(bytes);
+}
 
 QVariant FileSizeColumn::data(const QModelIndex& index, int role) const {
     constexpr int SizeColumn = 1;
@@ -14,7 +24,7 @@ QVariant FileSizeColumn::data(const QModelIndex& index, int role) const {
         shown.toString().isEmpty()) {
         return shown;
     }
-    return QLocale().formattedDataSize(files->size(mapToSource(index)));
+    return SizeText(files->size(mapToSource(index)));
 }
 
 } // namespace nebulor

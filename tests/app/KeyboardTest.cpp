@@ -42,7 +42,8 @@ void Type(const QString& text) {
     }
 }
 
-// The window has the keyboard focus: keys go to it.
+// The window has the keyboard focus: keys go to it. (Qt counts a dialog active as soon as the window it
+// belongs to is, before the dialog itself has the focus.)
 bool HasFocus(const QWidget* window) {
     return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
 }
@@ -96,6 +97,7 @@ TEST_F(KeyboardTest, EveryWindowMarksItsFocusFromTheStartAndTheSpeedBarShowsAFra
 
     bool boxMarked = false;
     WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
+        ASSERT_TRUE(HasFocus(&box));
         boxMarked = box.testAttribute(Qt::WA_KeyboardFocusChange);
         Press(Qt::Key_Return);
     });
@@ -158,7 +160,8 @@ TEST_F(KeyboardTest, EverythingWithTheKeysAlone) {
 
     // Settings: Add takes the focus first; Tab passes Delete and arrives in the grid's editor.
     const QStringList moon = {"Luna", "0", "-100", "30", "0", "1", "3"};
-    WhenModalOpens<SettingsDialog>([&](SettingsDialog&) {
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& dialog) {
+        ASSERT_TRUE(HasFocus(&dialog));
         EXPECT_EQ(FocusName(), QStringLiteral("DodajGumb"));
         Press(Qt::Key_Return);
         Press(Qt::Key_Tab);
@@ -188,7 +191,8 @@ TEST_F(KeyboardTest, EverythingWithTheKeysAlone) {
     EXPECT_EQ(state.Simulation.Positions[0][3].y, -100.0);
 
     const std::string saved = directory / "tri.nbl";
-    WhenModalOpens<QFileDialog>([&](QFileDialog&) {
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        ASSERT_TRUE(HasFocus(&dialog));
         Type(QString::fromStdString(saved));
         Press(Qt::Key_Return);
     });
