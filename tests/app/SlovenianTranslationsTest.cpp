@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "settings/CellEditor.h"
 #include "settings/SettingsDialog.h"
+#include "support/EnglishWords.h"
 #include "support/ModalDriver.h"
 #include "support/TemporaryDirectory.h"
 #include "support/UntranslatedStrings.h"
@@ -104,35 +105,6 @@ QStringList PopupTexts(const std::function<void()>& open) {
 void RightClick(QWidget* widget, QPoint at) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &event);
-}
-
-// The texts that hold an English word a Slovenian user should not meet, joined for the failure message.
-// Those that the program shows in English on purpose, the error messages that stored behaviour fixes, are
-// left out by the caller.
-std::string WithEnglishWords(const QStringList& texts) {
-    // clang-format off
-    static const QStringList English = {
-        "OK", "Cancel", "Folder", "bytes", "byte", "Yes", "No", "Open", "Save", "Delete", "Rename", "New",
-        "Look", "Name", "Size", "Type", "Date", "Modified", "File", "Files", "Back", "Forward", "Parent",
-        "Directory", "Detail", "List", "View", "Show", "hidden", "Copy", "Link", "Location", "Select", "All",
-        "Undo", "Redo", "Cut", "Paste", "Create", "Computer", "Remove", "Scroll", "Left", "Right", "Top",
-        "Bottom", "edge", "Page", "here", "Press", "SetFocus", "Increase", "Decrease", "Toggle", "ShowMenu",
-        "Sidebar", "Choose", "Drive", "Unknown", "Close", "Help", "Recent", "Places", "Go", "Insert", "Unicode",
-        "Permission", "denied", "such",
-    };
-    // clang-format on
-    static const QRegularExpression NonWord(QStringLiteral("\\W+"));
-    QStringList found;
-    for (QString text : texts) {
-        text.remove('&');
-        for (const QString& word : text.split(NonWord, Qt::SkipEmptyParts)) {
-            if (English.contains(word)) {
-                found << text;
-                break;
-            }
-        }
-    }
-    return found.join(" | ").toStdString();
 }
 
 class SlovenianTranslationsTest : public testing::TestWithParam<bool> {
