@@ -208,13 +208,16 @@ QStringList XSession::WaitForWindows(const QString& awaited,
 }
 
 QString XSession::RunClient(const QString& name, const QStringList& arguments,
-                            std::chrono::milliseconds limit, const QList<int>& allowed) {
+                            std::chrono::milliseconds limit, const QList<int>& allowed,
+                            const QProcessEnvironment& extra) {
     const QString path = QStandardPaths::findExecutable(name);
     if (path.isEmpty()) {
         Fail(name + " is not on PATH");
     }
     QProcess client;
-    client.setProcessEnvironment(environment_);
+    QProcessEnvironment environment = environment_;
+    environment.insert(extra);
+    client.setProcessEnvironment(environment);
     client.setProcessChannelMode(QProcess::MergedChannels);
     DieWithParent(client);
     client.start(path, arguments);
