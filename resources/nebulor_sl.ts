@@ -648,7 +648,7 @@ Preverite, ali je ime mape pravilno.</translation>
     </message>
 </context>
 <context>
-    <name>FileSizeColumn</name>
+    <name>FileListColumns</name>
     <!-- Slovenian's four plural forms, by the last two digits: 1 bajt, 2 bajta, 3 and 4 bajti, 5 bajtov. -->
     <message numerus="yes">
         <source>%n byte(s)</source>

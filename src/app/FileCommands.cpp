@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/FileListColumns.h"
 #include "app/FileProgressDialog.h"
-#include "app/FileSizeColumn.h"
 #include "scene/SceneFile.h"
 #include "scene/SceneReader.h"
 #include "simulation/TableLoading.h"
@@ -50,7 +50,7 @@ std::unique_ptr<QFileDialog> CreateSceneDialog(QWidget* parent, QFileDialog::Acc
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setNameFilter(filter);
     dialog->setDefaultSuffix(QStringLiteral("nbl"));
-    dialog->setProxyModel(new FileSizeColumn(dialog.get()));
+    dialog->setProxyModel(new FileListColumns(dialog.get()));
     CloseCompletionListWithDialog(*dialog);
     OfferExamples(*dialog, examples);
     return dialog;

@@ -4,7 +4,7 @@
 
 #include "app/SlovenianTranslations.h"
 
-#include "app/FileSizeColumn.h"
+#include "app/FileListColumns.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "settings/CellEditor.h"
@@ -299,7 +299,7 @@ TEST_P(SlovenianTranslationsTest, FileSizesTakeTheirNumbersPluralForm) {
     };
     // clang-format on
     for (const auto& [bytes, shown] : sizes) {
-        EXPECT_EQ(FileSizeColumn::SizeText(bytes).toStdString(), shown);
+        EXPECT_EQ(FileListColumns::SizeText(bytes).toStdString(), shown);
     }
 }
 

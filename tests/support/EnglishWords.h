@@ -24,6 +24,7 @@ inline std::string WithEnglishWords(const QStringList& texts) {
         "Bottom", "edge", "Page", "here", "Press", "SetFocus", "Increase", "Decrease", "Toggle", "ShowMenu",
         "Sidebar", "Choose", "Drive", "Unknown", "Close", "Help", "Recent", "Places", "Go", "Insert", "Unicode",
         "Permission", "denied", "such", "Triggers", "action", "Sets", "focus", "value", "menu", "state",
+        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
     };
     // clang-format on
     static const QRegularExpression NonWord(QStringLiteral("\\W+"));

@@ -4,9 +4,9 @@
 
 namespace nebulor {
 
-// The file dialogs' Size column in the program's language (QLocale's default). Qt writes sizes with the
-// units of the user's region ("59 bytes"), and no catalogue reaches them.
-class FileSizeColumn : public QIdentityProxyModel {
+// The file dialogs' Size and Date Modified columns in the program's language (QLocale's default). Qt writes
+// them in the user's region's ("59 bytes", "15 Dec 2026"), which no catalogue reaches.
+class FileListColumns : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
