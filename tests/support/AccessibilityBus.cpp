@@ -1,14 +1,12 @@
 #include "AccessibilityBus.h"
 
+#include "ChildProcesses.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
-
-#include <signal.h>
-#include <sys/prctl.h>
 
 namespace nebulor {
 
@@ -16,26 +14,6 @@ namespace {
 
 // Debian's place for it; it is not on PATH.
 const char* const Launcher = "/usr/libexec/at-spi-bus-launcher";
-
-void DieWithParent(QProcess& process) {
-    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
-void End(QProcess& process) {
-    if (process.state() == QProcess::NotRunning) {
-        return;
-    }
-    process.terminate();
-    if (!process.waitForFinished(2000)) {
-        process.kill();
-        process.waitForFinished(-1);
-    }
-}
-
-QString ReadText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
-}
 
 } // namespace
 
