@@ -43,7 +43,7 @@ function(copy_sources destination)
     file(MAKE_DIRECTORY ${destination})
     execute_process(COMMAND tar -C ${SOURCE_DIR} -cf - -T ${WORK_DIR}/files.txt
                     COMMAND tar -xmf - -C ${destination}
-                    RESULT_VARIABLE results)
+                    RESULTS_VARIABLE results)
     if(NOT results STREQUAL "0;0")
         message(FATAL_ERROR "Copying the sources to ${destination} failed: ${results}")
     endif()
@@ -53,9 +53,11 @@ endfunction()
 # built with the tools it names and nothing else.
 cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
 function(build_package folder)
+    cmake_parse_arguments(PARSE_ARGV 1 build "" "" "ENVIRONMENT;OPTIONS")
     set(log ${folder}/../build.log)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=CMAKE_CXX_COMPILER_LAUNCHER
-                            --unset=CMAKE_C_COMPILER_LAUNCHER ${ARGN} dpkg-buildpackage -us -uc -j${jobs}
+                            --unset=CMAKE_C_COMPILER_LAUNCHER ${build_ENVIRONMENT}
+                            dpkg-buildpackage -us -uc -j${jobs} ${build_OPTIONS}
                     WORKING_DIRECTORY ${folder} RESULT_VARIABLE result OUTPUT_FILE ${log} ERROR_FILE ${log})
     if(NOT result EQUAL 0)
         file(READ ${log} output)
@@ -82,7 +84,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 set(first ${WORK_DIR}/first/nebulor)
 copy_sources(${first})
 # Sources and binaries, so that lintian looks at the source package too.
-build_package(${first} --source-option=--tar-ignore=.git)
+build_package(${first})
 
 run(dpkg-parsechangelog -l ${SOURCE_DIR}/debian/changelog -S Version)
 string(STRIP "${output}" changelog_version)
@@ -139,7 +141,7 @@ foreach(path ${expected})
 endforeach()
 string(REGEX MATCHALL " \\./[^\n]*" paths "${contents}")
 foreach(path ${paths})
-    if(NOT path MATCHES "^ \\./usr/((lib/|bin/)?|bin/nebulor -> .*|lib/nebulor/(nebulor)?|share/.*)$")
+    if(NOT path MATCHES "^ \\./(usr/((lib/|bin/)?|bin/nebulor -> .*|lib/nebulor/(nebulor)?|share/.*))?$")
         message(FATAL_ERROR "${path}: only the program lies outside /usr/share")
     endif()
 endforeach()
@@ -157,8 +159,10 @@ set(root ${WORK_DIR}/root)
 run(dpkg-deb --extract ${package} ${root})
 set(program ${root}/usr/lib/nebulor/nebulor)
 
-# Debian's hardening, and a binary stripped of its symbols and of the compiler's notes.
-run(hardening-check ${program})
+# Debian's hardening, and a binary stripped of its symbols and of the compiler's notes. hardening-check
+# also looks for stack clash protection and control flow integrity, which bookworm's build flags do not
+# ask for, so its verdict is read line by line.
+execute_process(COMMAND hardening-check ${program} OUTPUT_VARIABLE output ERROR_VARIABLE output)
 message(STATUS "${output}")
 foreach(feature "Position Independent Executable" "Stack protected" "Fortify Source functions"
                 "Read-only relocations" "Immediate binding")
@@ -262,7 +266,7 @@ expect("${newest}" "date=\"${changelog_date}\"" "newest release")
 # only the binaries, as the README says: the same bytes.
 set(second ${WORK_DIR}/second/again/nebulor-sources)
 copy_sources(${second})
-build_package(${second} TZ=XYZ-13 -b)
+build_package(${second} ENVIRONMENT TZ=XYZ-13 OPTIONS -b)
 get_filename_component(again ${second} DIRECTORY)
 foreach(made ${package} ${debug_package})
     get_filename_component(name ${made} NAME)
