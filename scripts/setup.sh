@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build, the tests, the screenshots and the Debian package need
-# and is missing, and makes the Slovenian locale that the tests run under.
+# Installs, from Debian's packages, whatever the build, the tests, the screenshots, the screen reader's view
+# (a D-Bus session with the AT-SPI bus, read from Python) and the Debian package need and is missing, and
+# makes the Slovenian locale that the tests run under.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth imagemagick fonts-dejavu-core xdotool
+    dbus at-spi2-core python3-pyatspi
     qt6-tools-dev qt6-l10n-tools
     librsvg2-bin
     build-essential debhelper dpkg-dev fakeroot git devscripts lintian man-db

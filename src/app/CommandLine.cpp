@@ -117,8 +117,10 @@ std::optional<std::pair<int, int>> ReadSize(const QString& text) {
 } // namespace
 
 CommandLine::CommandLine()
-    : help_(parser_.addHelpOption()), version_({QStringLiteral("v"), QStringLiteral("version")},
-                                               QStringLiteral("Prikaže podatke o različici.")),
+    : help_({QStringLiteral("h"), QStringLiteral("help")},
+            QStringLiteral("Prikaže pomoč za možnosti ukazne vrstice.")),
+      version_({QStringLiteral("v"), QStringLiteral("version")},
+               QStringLiteral("Prikaže podatke o različici.")),
       trajectory_(QStringLiteral("trajectory"), QStringLiteral("Zapiše tabelo gibanja (CSV) v datoteko."),
                   QStringLiteral("datoteka")),
       picture_(QStringLiteral("picture"), QStringLiteral("Zapiše sliko risalne površine (PNG) v datoteko."),
@@ -135,7 +137,7 @@ CommandLine::CommandLine()
     parser_.setApplicationDescription(
         QStringLiteral("Nebulor: animacija nebesnih teles pod vplivom medsebojne gravitacije."));
     for (const QCommandLineOption& option :
-         {version_, trajectory_, picture_, steps_, every_, trails_, size_}) {
+         {help_, version_, trajectory_, picture_, steps_, every_, trails_, size_}) {
         parser_.addOption(option);
     }
     parser_.addPositionalArgument(QStringLiteral("datoteka"),
@@ -162,8 +164,6 @@ CommandLineRequest CommandLine::Read(int argc, char* argv[]) {
     if (parser_.isSet(help_)) {
         AnswerHelp();
     }
-    // --help-all, as Qt answers it.
-    parser_.process(arguments);
     if (parser_.isSet(version_)) {
         AnswerVersion();
     }

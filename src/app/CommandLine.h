@@ -47,6 +47,7 @@ private:
     int64_t PositiveCount(const QCommandLineOption& option) const;
 
     QCommandLineParser parser_;
+    // Qt's own help option brings --help-all, which would list only a debugger option of Qt's, in English.
     QCommandLineOption help_;
     QCommandLineOption version_;
     QCommandLineOption trajectory_;

@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/FileListColumns.h"
 #include "app/FileProgressDialog.h"
-#include "app/FileSizeColumn.h"
 #include "app/NonUtf8FileNames.h"
 #include "scene/SceneFile.h"
 #include "scene/SceneReader.h"
@@ -11,7 +11,9 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -30,10 +32,17 @@ void CloseCompletionListWithDialog(QFileDialog& dialog) {
     }
 }
 
+// The side bar keeps the usual places and adds the folder of the example scenes, where there is one.
+void OfferExamples(QFileDialog& dialog, const QString& examples) {
+    if (QFileInfo(examples).isDir()) {
+        dialog.setSidebarUrls(dialog.sidebarUrls() << QUrl::fromLocalFile(examples));
+    }
+}
+
 // Made when asked and let go once closed: a dialog that is kept goes on watching the last folder it
 // showed, and wakes the program whenever anything changes there.
 std::unique_ptr<QFileDialog> CreateSceneDialog(QWidget* parent, QFileDialog::AcceptMode mode,
-                                               const QString& filter) {
+                                               const QString& filter, const QString& examples) {
     auto dialog = std::make_unique<QFileDialog>(parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(mode);
@@ -42,20 +51,23 @@ std::unique_ptr<QFileDialog> CreateSceneDialog(QWidget* parent, QFileDialog::Acc
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setNameFilter(filter);
     dialog->setDefaultSuffix(QStringLiteral("nbl"));
-    ListNonUtf8FileNames(*dialog, new FileSizeColumn);
+    ListNonUtf8FileNames(*dialog, new FileListColumns);
     CloseCompletionListWithDialog(*dialog);
+    OfferExamples(*dialog, examples);
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget* parent) {
-    auto dialog = CreateSceneDialog(parent, QFileDialog::AcceptOpen, QStringLiteral("Nebulor (*.nbl)"));
+std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget* parent, const QString& examples) {
+    auto dialog =
+        CreateSceneDialog(parent, QFileDialog::AcceptOpen, QStringLiteral("Nebulor (*.nbl)"), examples);
     dialog->setObjectName(QStringLiteral("OpenDialog1"));
     dialog->setWindowTitle(QStringLiteral("Odpri"));
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget* parent) {
-    auto dialog = CreateSceneDialog(parent, QFileDialog::AcceptSave, QStringLiteral("Nebulor(*.nbl)"));
+std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget* parent, const QString& examples) {
+    auto dialog =
+        CreateSceneDialog(parent, QFileDialog::AcceptSave, QStringLiteral("Nebulor(*.nbl)"), examples);
     dialog->setObjectName(QStringLiteral("SaveDialog1"));
     return dialog;
 }
@@ -90,7 +102,7 @@ QString ProgressText(const QString& doing, const std::string& name) {
 
 void MainWindow::Odpri1Click() {
     StopRun();
-    const auto chosen = AskFileName(*CreateOpenDialog(this), lastOpen_);
+    const auto chosen = AskFileName(*CreateOpenDialog(this, examplesFolder_), lastOpen_);
     if (!chosen) {
         return;
     }
@@ -136,7 +148,7 @@ void MainWindow::Shranikot1Click() {
 }
 
 void MainWindow::SaveUnderChosenName() {
-    const auto chosen = AskFileName(*CreateSaveDialog(this), lastSave_);
+    const auto chosen = AskFileName(*CreateSaveDialog(this, examplesFolder_), lastSave_);
     if (!chosen) {
         return;
     }

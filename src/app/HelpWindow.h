@@ -4,7 +4,7 @@
 
 namespace nebulor {
 
-// The help viewer: a window of its own that shows the program's HTML help at its top.
+// The help viewer: a window of its own that shows the program's HTML help at its top. Esc closes it.
 class HelpWindow : public QTextBrowser {
     Q_OBJECT
 public:
@@ -12,6 +12,9 @@ public:
 
     // Loads the file and shows it from the top; a file that cannot be read is said so in the window.
     void ShowContents(const QString& helpFile);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace nebulor

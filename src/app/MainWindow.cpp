@@ -1,12 +1,14 @@
 #include "app/MainWindow.h"
 
-#include "app/HelpFile.h"
+#include "app/DataFiles.h"
 #include "app/HelpWindow.h"
 #include "app/SpeedBar.h"
+#include "app/SurfaceDescription.h"
 #include "app/SurfaceView.h"
 #include "export/UserLocale.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/ErrorReporting.h"
+#include "widgets/Keyboard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,10 +127,15 @@ void MainWindow::CreateToolPanel() {
     HitrostAnimacije->setPageStep(10);
     HitrostAnimacije->setValue(runControl_->Speed());
     HitrostAnimacije->setToolTip(QStringLiteral("Spreminjanje hitrosti prikaza"));
+    // The label names the bar; its number is the bar's value, which the bar tells itself.
+    HitrostPanel->setBuddy(HitrostAnimacije);
+    HitrostAnimacije->setAccessibleName(QStringLiteral("Hitrost prikaza"));
+    Panel2->setAccessibleName(QStringLiteral("Upravljanje prikaza"));
     HitrostAnimacije->setFocusPolicy(Qt::StrongFocus);
     for (QPushButton* button : {StartGumb, StopGumb}) {
         button->setFocusPolicy(Qt::StrongFocus);
         button->setAutoDefault(false);
+        PressOnEnter(*button);
     }
     setTabOrder(HitrostAnimacije, StartGumb);
     setTabOrder(StartGumb, StopGumb);
@@ -143,6 +150,7 @@ void MainWindow::CreateToolPanel() {
 void MainWindow::FormCreate() {
     programDir_ = QCoreApplication::applicationDirPath() + QDir::separator();
     helpFile_ = HelpFile(programDir_);
+    examplesFolder_ = ExampleScenesFolder(programDir_);
     state_.Display.Replace(Slika->width(), Slika->height());
     StopRun();
     SetDefaultState(state_.Simulation);
@@ -150,6 +158,7 @@ void MainWindow::FormCreate() {
 }
 
 void MainWindow::FormResize() {
+    shownHalt_ = ClosePairs();
     state_.Drawing.RedrawBodies(Slika->width(), Slika->height(), state_.Simulation.CurrentBuffer);
     ShowSurface();
 }
@@ -185,6 +194,8 @@ void MainWindow::HitrostAnimacijeChange() {
 void MainWindow::ShowRunState(RunController::RunState state) {
     LabelStopButton(state == RunController::RunState::Paused ? StopAction::Continue : StopAction::Pause);
     StopGumb->setEnabled(state != RunController::RunState::Idle);
+    shownHalt_ = runControl_->HaltingPairs();
+    DescribeSurface();
 }
 
 void MainWindow::LabelStopButton(StopAction action) {
@@ -198,6 +209,7 @@ void MainWindow::LabelStopButton(StopAction action) {
 }
 
 void MainWindow::ShowStartConfiguration() {
+    shownHalt_ = ClosePairs();
     state_.Simulation.CurrentBuffer = 0;
     state_.Drawing.RedrawBodies(Slika->width(), Slika->height(), 0);
     ShowSurface();
@@ -209,6 +221,21 @@ void MainWindow::ReadDecimalSeparator() {
 
 void MainWindow::ShowSurface() {
     Slika->ShowChanges();
+    DescribeSurface();
+}
+
+void MainWindow::DescribeSurface() {
+    QStringList names;
+    for (int body = 1; body <= state_.Simulation.BodyCount; ++body) {
+        names << NameInWords(state_.Table.Cell(body, NameRow));
+    }
+    const SurfaceWords words = SurfaceInWords(names, runControl_->State(), shownHalt_);
+    if (Slika->accessibleName() != words.Name) {
+        Slika->setAccessibleName(words.Name);
+    }
+    if (Slika->accessibleDescription() != words.Description) {
+        Slika->setAccessibleDescription(words.Description);
+    }
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -58,6 +58,8 @@ public:
     void ReadDecimalSeparator();
 
     QString HelpFileName() const { return helpFile_; }
+    // Offered in the file dialogs' side bar.
+    QString ExampleScenesFolderName() const { return examplesFolder_; }
 
     // Where a file dialog left off: the folder it last showed and the full path last chosen in it.
     struct DialogPlace {
@@ -84,8 +86,12 @@ private:
     void ShowRunState(RunController::RunState state);
     // CurrentBuffer 0, redrawn on a fresh surface: the start configuration, recentred.
     void ShowStartConfiguration();
-    // Shows what the handler changed on the surface; every handler that draws ends with it.
+    // Shows what the handler changed on the surface, and tells it in words; every handler that draws ends
+    // with it.
     void ShowSurface();
+    // The surface's accessible name and description, for a screen reader: changed only when their words do,
+    // since every change is announced.
+    void DescribeSurface();
     void SaveUnderChosenName();
     // Open's steps once the run is stopped and the name chosen.
     void OpenSceneFile(const std::string& name);
@@ -97,8 +103,11 @@ private:
     RunController* runControl_ = nullptr;
     QString programDir_;
     QString helpFile_;
+    QString examplesFolder_;
     DialogPlace lastOpen_;
     DialogPlace lastSave_;
+    // The close pairs painted red on the picture, until it is drawn afresh.
+    ClosePairs shownHalt_;
 
     SurfaceView* Slika = nullptr;
     BevelPanel* Panel2 = nullptr;

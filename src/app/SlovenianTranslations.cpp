@@ -6,14 +6,17 @@
 
 namespace nebulor {
 
-SlovenianTranslations::SlovenianTranslations() {
+QString SlovenianTranslations::QtCatalogueFolder() {
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+SlovenianTranslations::SlovenianTranslations(const QString& qtCatalogueFolder) {
     // Debian ships Qt's catalogue as the older qt_sl.qm; a newer Qt may have qtbase_sl.qm.
-    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (qt_.load(QStringLiteral("qtbase_sl"), translations) ||
-        qt_.load(QStringLiteral("qt_sl"), translations)) {
+    if (qt_.load(QStringLiteral("qtbase_sl"), qtCatalogueFolder) ||
+        qt_.load(QStringLiteral("qt_sl"), qtCatalogueFolder)) {
         QCoreApplication::installTranslator(&qt_);
     }
-    // Searched before Qt's, which it only completes.
+    // Searched before Qt's: where both hold a string, the program's own wording wins.
     if (own_.load(QStringLiteral(":/translations/nebulor_sl.qm"))) {
         QCoreApplication::installTranslator(&own_);
     }

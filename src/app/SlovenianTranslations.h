@@ -5,11 +5,16 @@
 namespace nebulor {
 
 // The program speaks Slovenian, Qt's own dialogs and the command line included, whatever the user's
-// language: Qt's Slovenian catalogue, then the program's own for the Qt 6 strings that it lacks.
-// Installed on the application for as long as the object lives.
+// language: Qt's Slovenian catalogue where it is installed, then the program's own, which holds every Qt
+// string that the program's windows, dialogs, menus and screen-reader actions show, so that nothing turns
+// English where Qt's catalogue is missing. Installed on the application for as long as the object lives.
 class SlovenianTranslations {
 public:
-    SlovenianTranslations();
+    // Where Qt keeps its catalogues.
+    static QString QtCatalogueFolder();
+
+    // Qt's catalogue is looked for in the given folder (tests name one without it).
+    explicit SlovenianTranslations(const QString& qtCatalogueFolder = QtCatalogueFolder());
     ~SlovenianTranslations();
     SlovenianTranslations(const SlovenianTranslations&) = delete;
     SlovenianTranslations& operator=(const SlovenianTranslations&) = delete;

@@ -1,5 +1,6 @@
 #include "app/SurfaceView.h"
 
+#include <QAccessibleWidget>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,10 +16,18 @@ namespace {
 // tick's few figures handing the work over costs more than the copy, so no copy is that tall.
 constexpr int RowsCopiedAtOnce = 64;
 
+QAccessibleInterface* SurfaceAccessibility(const QString& className, QObject* object) {
+    if (className == QLatin1String(SurfaceView::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<SurfaceView*>(object), QAccessible::Graphic);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 SurfaceView::SurfaceView(Surface& surface, QWidget* parent) : QWidget(parent), surface_(surface) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    QAccessible::installFactory(SurfaceAccessibility);
 }
 
 QRegion SurfaceView::TakeChangedRegion() {

@@ -5,6 +5,7 @@
 #include "app/SlovenianTranslations.h"
 #include "export/ExportRun.h"
 #include "settings/SettingsDialog.h"
+#include "widgets/Keyboard.h"
 
 #include <QApplication>
 
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
     // A Wayland compositor matches the window to its desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(NEBULOR_ID));
     nebulor::SlovenianTranslations translations;
+    nebulor::MarkKeyboardFocusInEveryWindow();
 
     nebulor::AppState state;
     nebulor::MainWindow form1(state);

@@ -34,6 +34,7 @@ void RunController::SetSpeed(int speed) {
 }
 
 void RunController::Start(int width, int height) {
+    halt_ = ClosePairs();
     Enter(RunState::Running);
     run_.Begin(width, height);
     emit SurfaceChanged();
@@ -60,6 +61,7 @@ void RunController::Timer1Timer() {
     try {
         const RunProgress progress = run_.Advance(speed_);
         if (progress.Last.EndsRun()) {
+            halt_ = progress.Last.Pairs;
             EndRun();
         }
         emit SurfaceChanged();

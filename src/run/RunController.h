@@ -30,6 +30,9 @@ public:
     RunState State() const;
     // Steps per tick.
     int Speed() const { return speed_; }
+    // The close pairs of the step that ended the last run; empty when that run ended otherwise, or while a
+    // run is in progress or paused. Set before the run state tells of the end.
+    const ClosePairs& HaltingPairs() const { return halt_; }
     // Takes effect at the next tick; kept within MinSpeed..MaxSpeed.
     void SetSpeed(int speed);
 
@@ -60,6 +63,7 @@ private:
     // A run that waits to be continued: the Stop button offers Continue while Running is false.
     bool paused_ = false;
     int speed_ = StartSpeed;
+    ClosePairs halt_;
 };
 
 } // namespace nebulor

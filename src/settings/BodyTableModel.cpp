@@ -10,6 +10,22 @@ namespace {
 
 constexpr int BodyRows = BodyTable::RowCount - 1;
 
+// What rows 1 to 7 hold, in words.
+const char* const RowNames[BodyRows] = {"ime",        "položaj x", "položaj y", "hitrost vx",
+                                        "hitrost vy", "masa m",    "polmer r"};
+
+QString RowName(int modelRow) {
+    return QString::fromUtf8(RowNames[modelRow]);
+}
+
+QString BodyName(int modelColumn) {
+    return QStringLiteral("Telo %1").arg(modelColumn + 1);
+}
+
+QString Capitalised(const QString& text) {
+    return text.left(1).toUpper() + text.mid(1);
+}
+
 } // namespace
 
 BodyTableModel::BodyTableModel(BodyTable& table, QObject* parent)
@@ -34,6 +50,8 @@ QVariant BodyTableModel::data(const QModelIndex& index, int role) const {
         return ShownCellText(cell);
     case CutTextRole:
         return cell.size() > ShownCellLength;
+    case Qt::AccessibleDescriptionRole:
+        return BodyName(index.column()) + QStringLiteral(", ") + RowName(index.row());
     default:
         return {};
     }
@@ -60,6 +78,9 @@ Qt::ItemFlags BodyTableModel::flags(const QModelIndex& index) const {
 }
 
 QVariant BodyTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::AccessibleTextRole) {
+        return orientation == Qt::Horizontal ? BodyName(section) : Capitalised(RowName(section));
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }
@@ -69,6 +90,10 @@ QVariant BodyTableModel::headerData(int section, Qt::Orientation orientation, in
 
 QString BodyTableModel::CornerText() const {
     return ShownCellText(table_.Cell(0, HeaderRow));
+}
+
+QString BodyTableModel::CornerName() {
+    return QStringLiteral("Številka telesa");
 }
 
 void BodyTableModel::SetColCount(int count) {

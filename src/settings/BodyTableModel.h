@@ -13,6 +13,10 @@ namespace nebulor {
 
 // Model row r is table row r + 1 and model column c is table column c + 1: the header row and the
 // header column are the view's headers, which keeps them fixed while the body columns scroll.
+//
+// For a screen reader the headers have names in words (Qt::AccessibleTextRole: "Telo 1", "Položaj x"), and a
+// cell says where it lies (Qt::AccessibleDescriptionRole: "Telo 1, položaj x"), since the headers' own texts
+// (" Ime:", "  x=") read badly aloud.
 class BodyTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -29,8 +33,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // The header cell of the header column, shown in the view's corner.
+    // The header cell of the header column, shown in the view's corner, and its name in words.
     QString CornerText() const;
+    static QString CornerName();
 
     // Changes to the store that the view must follow; table coordinates.
     void SetColCount(int count);

@@ -3,6 +3,7 @@
 #include "settings/BodyTableModel.h"
 #include "settings/CellEditor.h"
 #include "settings/FixedCellHeader.h"
+#include "settings/GridAccessibility.h"
 
 #include <QPainter>
 
@@ -40,6 +41,7 @@ BodyTableView::BodyTableView(BodyTableModel* model, QWidget* parent)
     setCornerButtonEnabled(false);
     connect(model, &QAbstractItemModel::headerDataChanged, corner_, qOverload<>(&QWidget::update));
     CellEditor::KeepOpen(*this, *model);
+    InstallGridAccessibility();
 }
 
 CellEditor* BodyTableView::CurrentEditor() const {

@@ -5,11 +5,13 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 #include <QValidator>
 
 #include <limits>
@@ -60,6 +62,21 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& /*index*/) const override {
         editor->setGeometry(option.rect);
+    }
+
+    // A cell too narrow for its text shows it whole as a tooltip; one that fits shows none.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip) {
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        }
+        if (sizeHint(option, index).width() > option.rect.width()) {
+            QToolTip::showText(event->globalPos(), CellToolTip(index.data(Qt::DisplayRole).toString()), view,
+                               option.rect);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
     }
 
 protected:
@@ -118,6 +135,8 @@ CellEditor::CellEditor(BodyTableModel& model, const QModelIndex& cell, QWidget* 
     setFrame(false);
     setMaxLength(std::numeric_limits<int>::max());
     setValidator(new CellTextValidator(this));
+    // A screen reader names the cell by its place; the text is the editor's own.
+    setAccessibleName(cell.data(Qt::AccessibleDescriptionRole).toString());
     connect(this, &QLineEdit::textEdited, this, &CellEditor::Store);
 }
 
@@ -160,6 +179,11 @@ bool CellEditor::event(QEvent* event) {
         event->accept();
         return true;
     }
+    // Over the current cell the editor shows the tooltip the cell would.
+    if (event->type() == QEvent::ToolTip) {
+        ShowToolTip(*static_cast<QHelpEvent*>(event));
+        return true;
+    }
     return QLineEdit::event(event);
 }
 
@@ -193,6 +217,16 @@ void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     QLineEdit::inputMethodEvent(event);
+}
+
+void CellEditor::ShowToolTip(const QHelpEvent& event) {
+    // The line editor's own margin, on either side of its text.
+    constexpr int TextMargin = 2;
+    if (fontMetrics().horizontalAdvance(text()) > contentsRect().width() - 2 * TextMargin) {
+        QToolTip::showText(event.globalPos(), CellToolTip(cell_.data(Qt::DisplayRole).toString()), this);
+    } else {
+        QToolTip::hideText();
+    }
 }
 
 std::optional<QString> CellEditor::Replacement(const QKeyEvent& event) const {

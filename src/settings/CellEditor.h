@@ -22,6 +22,9 @@
 // above or below, with Shift selecting the cells on the way. Tab and Shift+Tab leave the grid as they
 // leave any other control.
 //
+// Tooltips. A cell whose text does not fit its width shows the text as a tooltip, at most ShownCellLength
+// characters of it, as the grid does; over the current cell the editor shows it.
+//
 // Focus. The grid hands its keyboard focus to the editor, so Tab arrives in the editor, and Shift+Tab
 // from the editor passes over the grid to the control before it.
 
@@ -30,6 +33,7 @@
 
 #include <optional>
 
+class QHelpEvent;
 class QTableView;
 
 namespace nebulor {
@@ -58,6 +62,7 @@ private:
     static bool KeepsKey(int key);
 
     void ShowText(const QString& text);
+    void ShowToolTip(const QHelpEvent& event);
     void ShowCutText(const QString& beginning);
     void Store(const QString& text);
     // What a key typed over a cut text puts in its place; nothing when it edits nothing, or when only

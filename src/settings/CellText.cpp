@@ -20,6 +20,11 @@ QString ShownCellText(std::string_view bytes) {
     return CellText(bytes.substr(0, ShownCellLength)) + QChar(u'\u2026');
 }
 
+QString CellToolTip(const QString& shown) {
+    // Always rich text, so that a cell that looks like markup shows as typed.
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(shown.toHtmlEscaped());
+}
+
 std::optional<std::string> CellBytes(QStringView text) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));

@@ -21,6 +21,10 @@ constexpr std::size_t ShownCellLength = 1000;
 // ShownCellLength characters followed by "…".
 QString ShownCellText(std::string_view bytes);
 
+// The tooltip of a cell too narrow for its text: what the grid shows of it (so at most ShownCellLength
+// characters), wrapped to the tooltip's width and kept as typed, spaces and markup-like text included.
+QString CellToolTip(const QString& shown);
+
 // Empty for a line break (it would split the cell's line in a scene file) or a character that code
 // page 1250 cannot hold.
 std::optional<std::string> CellBytes(QStringView text);

@@ -97,6 +97,15 @@ void SettingsDialog::CreateControls() {
     for (QPushButton* button : {DodajGumb, BrisiGumb, OKGUMB, PreklicGumb}) {
         button->setFocusPolicy(Qt::StrongFocus);
     }
+    // What a screen reader says besides the captions; the buttons show no tooltips.
+    DodajGumb->setAccessibleDescription(QStringLiteral("Doda telo kot zadnji stolpec tabele"));
+    BrisiGumb->setAccessibleDescription(QStringLiteral("Odstrani zadnje telo iz tabele"));
+    OKGUMB->setAccessibleDescription(QStringLiteral("Sprejme tabelo in nariše začetne položaje teles"));
+    PreklicGumb->setAccessibleDescription(QStringLiteral("Vrne tabelo v stanje ob odprtju okna"));
+    TabelaGrid->setAccessibleName(QStringLiteral("Tabela teles"));
+    TabelaGrid->setAccessibleDescription(QStringLiteral(
+        "Vsako telo ima svoj stolpec, vrstice so ime, položaj x in y, hitrost vx in vy, masa m "
+        "in polmer r"));
     setTabOrder(DodajGumb, BrisiGumb);
     setTabOrder(BrisiGumb, TabelaGrid);
     setTabOrder(TabelaGrid, OKGUMB);

@@ -40,6 +40,8 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
         EXPECT_TRUE(help.output.contains(QString::fromUtf8(line))) << line << " missing in:\n"
                                                                    << help.output.toStdString();
     }
+    // Qt's --help-all would add only a debugger option of its own, in English.
+    EXPECT_FALSE(help.output.contains(QStringLiteral("help-all"))) << help.output.toStdString();
 }
 
 // Every answer comes before the window system is needed: no display, no platform asked for. Each is followed
@@ -52,6 +54,7 @@ TEST(CommandLineTest, ALineNotUnderstoodIsRefusedWithoutADisplay) {
     const Case cases[] = {
         {{"a.nbl", "b.nbl"}, "nebulor: Odpreti je mogoče le eno datoteko s sceno.\n"},
         {{"--bogus"}, "nebulor: Neznana možnost »bogus«.\n"},
+        {{"--help-all"}, "nebulor: Neznana možnost »help-all«.\n"},
         {{"-bogus", "a.nbl"}, "nebulor: Neznana možnost »bogus«.\n"},
         // Qt's own options are known, so what follows them is still read.
         {{"-platform", "xcb", "-reverse", "--hitrost"}, "nebulor: Neznana možnost »hitrost«.\n"},

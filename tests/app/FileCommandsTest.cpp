@@ -10,7 +10,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -222,6 +224,32 @@ TEST_F(FileCommandsTest, DialogSettings) {
         // Closed, the dialog is gone with the model that watched its folder.
         EXPECT_TRUE(window.findChildren<QFileDialog*>().isEmpty());
         EXPECT_TRUE(window.findChildren<QFileSystemModel*>().isEmpty());
+    }
+}
+
+TEST_F(FileCommandsTest, BothDialogsOfferTheExampleScenesBesideTheUsualPlaces) {
+    // The window looks for the examples when it is made, as in the build tree, where they lie beside it.
+    const QString examples = QCoreApplication::applicationDirPath() + QStringLiteral("/scenes");
+    const bool hadExamples = QFileInfo::exists(examples);
+    ASSERT_TRUE(QDir().mkpath(examples));
+    AppState ownState;
+    MainWindow own(ownState);
+    EXPECT_EQ(own.ExampleScenesFolderName(), examples);
+    for (void (MainWindow::*command)() : {&MainWindow::Odpri1Click, &MainWindow::Shranikot1Click}) {
+        QList<QUrl> places;
+        WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+            places = dialog.sidebarUrls();
+            dialog.reject();
+        });
+        (own.*command)();
+        // Qt keeps the side bar in the user's settings, so it may hold more.
+        for (const QUrl& place : {QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath()),
+                                  QUrl::fromLocalFile(examples)}) {
+            EXPECT_EQ(places.count(place), 1) << place.toString().toStdString();
+        }
+    }
+    if (!hadExamples) {
+        QDir().rmdir(examples);
     }
 }
 

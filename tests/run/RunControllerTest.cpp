@@ -79,6 +79,31 @@ TEST_F(RunControllerTest, TimerTicksOnlyWhileARunIsInProgress) {
     EXPECT_EQ(timer.interval(), 20);
 }
 
+TEST_F(RunControllerTest, TheHaltingPairsAreKnownWhenTheRunStateTellsOfTheEndAndUntilTheNextStart) {
+    // Bodies 2 and 3 are 3 apart, 1 and 3 four: both pairs halt the first step; 1 and 2 stay clear.
+    UseBodies({{0.0, 0.0}, {7.0, 0.0}, {4.0, 0.0}});
+    std::vector<std::pair<int, int>> known;
+    QObject::connect(&control, &RunController::RunStateChanged, [&] {
+        for (const ClosePair& pair : control.HaltingPairs()) {
+            known.emplace_back(pair.First, pair.Second);
+        }
+    });
+    control.Start(700, 400);
+    EXPECT_TRUE(known.empty());
+    control.Timer1Timer();
+    EXPECT_EQ(known, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}}));
+    control.EndRun(); // a command after the halt: the red pairs are still shown
+    EXPECT_EQ(control.HaltingPairs().Size(), 2u);
+    control.Start(700, 400);
+    EXPECT_TRUE(control.HaltingPairs().IsEmpty());
+    // A run ended by a command, not by a halt, leaves none.
+    UseBodies({{-100.0, 0.0}, {100.0, 0.0}});
+    control.Start(700, 400);
+    control.Timer1Timer();
+    control.EndRun();
+    EXPECT_TRUE(control.HaltingPairs().IsEmpty());
+}
+
 TEST_F(RunControllerTest, ATickTakesAsManyStepsAsTheSpeedWithinOneToAHundred) {
     UseBodies({{-100.0, 0.0}}, {32.0, 0.0}); // one length a step
     control.Start(700, 400);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPalette>
@@ -20,6 +21,7 @@
 #include <QShortcut>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -510,6 +512,50 @@ TEST_F(SettingsDialogTest, TextTypedBeyondWhatIsShownStaysInTheEditor) {
     EXPECT_EQ(state.Table.Cell(1, NameRow), std::string(3000, 'p') + "!");
     EXPECT_EQ(editor->text(), pasted + QStringLiteral("!"));
     EXPECT_FALSE(editor->isReadOnly());
+}
+
+// The tooltip shown where the pointer rests on the grid: over a cell, or over the editor of the current one.
+QString ToolTipAt(BodyTableView& grid, int column, int row) {
+    QToolTip::hideText();
+    // It fades away first.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    const QModelIndex index = grid.model()->index(row - 1, column - 1);
+    QWidget* under = grid.indexWidget(index) != nullptr ? grid.indexWidget(index) : grid.viewport();
+    const QPoint at = under == grid.viewport() ? grid.visualRect(index).center() : QPoint(5, 5);
+    QHelpEvent event(QEvent::ToolTip, at, under->mapToGlobal(at));
+    QApplication::sendEvent(under, &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(SettingsDialogTest, ACellTooNarrowForItsTextShowsItAsATooltip) {
+    state.Table.SetCell(1, NameRow, "Notranji planet");
+    state.Table.SetCell(2, NameRow, "<b>Komet</b>  z repom");
+    state.Table.SetCell(1, XRow, std::string(100'000'000, '7'));
+    Open();
+    const QString sevens = QString(1000, QChar(u'7')) + QStringLiteral("…");
+    struct Case {
+        int column;
+        int row;
+        QString tip; // empty: none
+    };
+    const Case cases[] = {
+        // The current cell, under its editor.
+        {1, NameRow, QStringLiteral("<p style=\"white-space:pre-wrap\">Notranji planet</p>")},
+        // Markup and spaces show as typed.
+        {2, NameRow,
+         QStringLiteral("<p style=\"white-space:pre-wrap\">&lt;b&gt;Komet&lt;/b&gt;  z repom</p>")},
+        // A cell of 100 MB shows what the grid shows of it.
+        {1, XRow, QStringLiteral("<p style=\"white-space:pre-wrap\">") + sevens + QStringLiteral("</p>")},
+        {2, XRow, {}},
+        {1, MassRow, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.column << ", " << c.row);
+        EXPECT_EQ(ToolTipAt(*form2.TabelaGrid, c.column, c.row), c.tip);
+    }
+    // Over the editor of a current cell that fits, none.
+    ClickCell(*dialog, 2, XRow);
+    EXPECT_EQ(ToolTipAt(*form2.TabelaGrid, 2, XRow), QString());
 }
 
 TEST_F(SettingsDialogTest, AddTwiceThenCancelRestoresTheSnapshot) {

@@ -1,14 +1,13 @@
 #include "XSession.h"
 
+#include "ChildProcesses.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
-
-#include <signal.h>
-#include <sys/prctl.h>
 
 namespace nebulor {
 
@@ -20,17 +19,6 @@ namespace {
 
 QString Seconds(std::chrono::milliseconds limit) {
     return QString::number(limit.count() / 1000.0) + " s";
-}
-
-// Should the test die without unwinding (a crash, a CTest timeout), its children die with it.
-void DieWithParent(QProcess& process) {
-    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
-bool Running(QProcess& process) {
-    // Without an event loop, QProcess learns of an end only while waiting.
-    process.waitForFinished(0);
-    return process.state() != QProcess::NotRunning;
 }
 
 QString Status(QProcess& process) {
@@ -46,26 +34,9 @@ QString Status(QProcess& process) {
     return QString("exit status %1").arg(process.exitCode());
 }
 
-// Politely first, so that Xvfb removes its lock file and socket.
-void End(QProcess& process) {
-    if (!Running(process)) {
-        return;
-    }
-    process.terminate();
-    if (!process.waitForFinished(2000)) {
-        process.kill();
-        process.waitForFinished(-1);
-    }
-}
-
 // A process's output set off under a heading, so that silence shows too.
 QString Said(const QString& who, const QString& output) {
     return "\n" + who + " said:\n" + (output.isEmpty() ? QString("(nothing)\n") : output);
-}
-
-QString ReadText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
 // Ours, less anything that would change the program's platform, scale, style or desktop theme.
@@ -208,13 +179,16 @@ QStringList XSession::WaitForWindows(const QString& awaited,
 }
 
 QString XSession::RunClient(const QString& name, const QStringList& arguments,
-                            std::chrono::milliseconds limit, const QList<int>& allowed) {
+                            std::chrono::milliseconds limit, const QList<int>& allowed,
+                            const QProcessEnvironment& extra) {
     const QString path = QStandardPaths::findExecutable(name);
     if (path.isEmpty()) {
         Fail(name + " is not on PATH");
     }
     QProcess client;
-    client.setProcessEnvironment(environment_);
+    QProcessEnvironment environment = environment_;
+    environment.insert(extra);
+    client.setProcessEnvironment(environment);
     client.setProcessChannelMode(QProcess::MergedChannels);
     DieWithParent(client);
     client.start(path, arguments);

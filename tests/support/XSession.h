@@ -56,11 +56,11 @@ public:
     QStringList WaitForWindows(const QString& awaited, const std::function<bool(const QStringList&)>& ready,
                                std::chrono::milliseconds limit = std::chrono::seconds(15));
 
-    // Runs a short X client (import, xdotool, ...) against the display to its end and returns its output.
-    // Any exit status but 0 or those in allowed fails.
+    // Runs a short X client (import, xdotool, ...) against the display to its end, in the session's
+    // environment plus extra, and returns its output. Any exit status but 0 or those in allowed fails.
     QString RunClient(const QString& name, const QStringList& arguments,
                       std::chrono::milliseconds limit = std::chrono::seconds(10),
-                      const QList<int>& allowed = {});
+                      const QList<int>& allowed = {}, const QProcessEnvironment& extra = {});
 
     QString ServerLog() const;
 

@@ -1,19 +1,25 @@
-#include "app/HelpFile.h"
+#include "app/DataFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace nebulor {
 
-QString HelpFile(const QString& programDir) {
-    const QString name = QStringLiteral("Nebulor.hlp");
+QString DataFile(const QString& programDir, const QString& name) {
     const QDir program(programDir);
     const QString beside = program.filePath(name);
     if (QFileInfo::exists(beside)) {
         return beside;
     }
-    // Also where a missing help is looked for, so the help window names the place it should be.
     return QDir::cleanPath(program.filePath(QStringLiteral(NEBULOR_DATA_FROM_PROGRAM "/") + name));
+}
+
+QString HelpFile(const QString& programDir) {
+    return DataFile(programDir, QStringLiteral("Nebulor.hlp"));
+}
+
+QString ExampleScenesFolder(const QString& programDir) {
+    return DataFile(programDir, QStringLiteral("scenes"));
 }
 
 } // namespace nebulor

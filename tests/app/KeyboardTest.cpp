@@ -1,0 +1,215 @@
+// The program with the keyboard alone: every key goes to the window that has the focus, as the window
+// system delivers it, and the focus is marked wherever it is.
+
+#include "app/MainWindow.h"
+
+#include "app/HelpWindow.h"
+#include "settings/BodyTableModel.h"
+#include "settings/CellEditor.h"
+#include "settings/SettingsDialog.h"
+#include "support/ModalDriver.h"
+#include "support/SceneBytes.h"
+#include "support/TemporaryDirectory.h"
+#include "support/WindowControls.h"
+#include "widgets/ErrorReporting.h"
+#include "widgets/Keyboard.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace nebulor {
+namespace {
+
+// A key pressed and released in the window that has the keyboard focus, through the window system.
+// A window that closes hands the focus on a moment later.
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }))
+        << "no window has the focus";
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
+}
+
+void Type(const QString& text) {
+    for (const QChar character : text) {
+        QTest::sendKeyEvent(QTest::Click, QGuiApplication::focusWindow(), Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+    }
+}
+
+// The window has the keyboard focus: keys go to it. (Qt counts a dialog active as soon as the window it
+// belongs to is, before the dialog itself has the focus.)
+bool HasFocus(const QWidget* window) {
+    return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
+}
+
+QString FocusName() {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus == nullptr ? QStringLiteral("nothing") : focus->objectName();
+}
+
+class KeyboardTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { MarkKeyboardFocusInEveryWindow(); }
+
+    void SetUp() override {
+        form1.Timer1->setInterval(std::chrono::hours(1)); // no tick moves the bodies while the keys go
+        window.SetSettingsDialog(&form2);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // A window manager hands the focus back to the main window when a window on top of it closes; the
+    // offscreen platform has none.
+    void BackToMainWindow() {
+        window.activateWindow();
+        ASSERT_TRUE(HasFocus(&window));
+    }
+
+    AppState state;
+    MainWindow window{state};
+    SettingsDialog form2{state.Table, state.Simulation, &window};
+    MainWindowControls form1{window};
+    TemporaryDirectory directory;
+};
+
+// Whether the control's outermost pixel shows the frame in the highlight colour.
+bool ShowsFocusFrame(QWidget* control) {
+    return control->grab().toImage().pixel(0, control->height() / 2) ==
+           control->palette().color(QPalette::Highlight).rgb();
+}
+
+TEST_F(KeyboardTest, EveryWindowMarksItsFocusFromTheStartAndTheSpeedBarShowsAFrame) {
+    EXPECT_TRUE(window.testAttribute(Qt::WA_KeyboardFocusChange));
+    EXPECT_EQ(QApplication::focusWidget(), form1.HitrostAnimacije);
+    EXPECT_TRUE(ShowsFocusFrame(form1.HitrostAnimacije));
+
+    // A click moves the focus without the keyboard; the mark stays, on the button now.
+    QTest::mouseClick(form1.StartGumb, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), form1.StartGumb);
+    EXPECT_TRUE(window.testAttribute(Qt::WA_KeyboardFocusChange));
+    EXPECT_FALSE(ShowsFocusFrame(form1.HitrostAnimacije));
+
+    bool boxMarked = false;
+    WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
+        ASSERT_TRUE(HasFocus(&box));
+        boxMarked = box.testAttribute(Qt::WA_KeyboardFocusChange);
+        Press(Qt::Key_Return);
+    });
+    ShowError(std::runtime_error("File not found"), &window);
+    EXPECT_TRUE(boxMarked);
+}
+
+TEST_F(KeyboardTest, EnterAndSpacePressTheFocusedButtonOfTheToolPanel) {
+    using State = RunController::RunState;
+    struct Case {
+        int key;
+        QPushButton* button;
+        State before;
+        State after;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, form1.StartGumb, State::Idle, State::Running},
+        {Qt::Key_Enter, form1.StopGumb, State::Running, State::Paused},
+        {Qt::Key_Space, form1.StopGumb, State::Paused, State::Running},
+        {Qt::Key_Space, form1.StartGumb, State::Running, State::Running},
+        {Qt::Key_Return, form1.StopGumb, State::Running, State::Paused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString() + " " +
+                     QKeySequence(c.key).toString().toStdString());
+        ASSERT_EQ(form1.RunControl->State(), c.before);
+        c.button->setFocus(Qt::TabFocusReason);
+        Press(c.key);
+        EXPECT_EQ(form1.RunControl->State(), c.after);
+    }
+}
+
+TEST_F(KeyboardTest, EscClosesTheHelpWindow) {
+    window.Pomo1Click();
+    auto* help = Find<HelpWindow>(window, "Help");
+    ASSERT_TRUE(HasFocus(help));
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(help->isVisible());
+}
+
+// Start, pause, continue, a new speed, a body added and filled in through the settings dialog, the scene
+// saved under a new name and the help opened and closed, without a mouse.
+TEST_F(KeyboardTest, EverythingWithTheKeysAlone) {
+    Press(Qt::Key_Right);
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(form1.HitrostAnimacije->value(), 16);
+    EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 16"));
+
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), QStringLiteral("StartGumb"));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(form1.RunControl->State(), RunController::RunState::Running);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), QStringLiteral("StopGumb"));
+    Press(Qt::Key_Space);
+    EXPECT_EQ(form1.RunControl->State(), RunController::RunState::Paused);
+    EXPECT_EQ(form1.StopGumb->text(), QStringLiteral("Nadaljuj"));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(form1.RunControl->State(), RunController::RunState::Running);
+
+    // Settings: Add takes the focus first; Tab passes Delete and arrives in the grid's editor.
+    const QStringList moon = {"Luna", "0", "-100", "30", "0", "1", "3"};
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& dialog) {
+        ASSERT_TRUE(HasFocus(&dialog));
+        EXPECT_EQ(FocusName(), QStringLiteral("DodajGumb"));
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_Tab);
+        ASSERT_NE(qobject_cast<CellEditor*>(QApplication::focusWidget()), nullptr)
+            << FocusName().toStdString();
+        // Right leaves a cell once its text is no longer selected and the cursor is at its end.
+        for (int key = 0; key < 4; ++key) {
+            Press(Qt::Key_Right);
+        }
+        for (const QString& cell : moon) {
+            Type(cell);
+            Press(Qt::Key_Down);
+        }
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(FocusName(), QStringLiteral("OKGUMB"));
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_N, Qt::AltModifier);
+    BackToMainWindow();
+    EXPECT_FALSE(form2.isVisible());
+    EXPECT_EQ(form1.RunControl->State(), RunController::RunState::Idle);
+    ASSERT_EQ(state.Simulation.BodyCount, 3);
+    for (int row = 0; row < moon.size(); ++row) {
+        EXPECT_EQ(state.Table.Cell(3, NameRow + row), moon[row].toStdString());
+    }
+    EXPECT_EQ(state.Simulation.Positions[0][3].y, -100.0);
+
+    const std::string saved = directory / "tri.nbl";
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        ASSERT_TRUE(HasFocus(&dialog));
+        Type(QString::fromStdString(saved));
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_D, Qt::AltModifier);
+    Press(Qt::Key_K);
+    BackToMainWindow();
+    EXPECT_EQ(ReadBytes(saved),
+              SceneBytes("3", {"Sonce", "0", "0", "0",    "0", "2000", "7",  "Komet", "150", "0", "0",
+                               "15",    "1", "2", "Luna", "0", "-100", "30", "0",     "1",   "3"}));
+    EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + saved));
+
+    Press(Qt::Key_P, Qt::AltModifier);
+    auto* help = Find<HelpWindow>(window, "Help");
+    ASSERT_TRUE(HasFocus(help));
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(help->isVisible());
+}
+
+} // namespace
+} // namespace nebulor
