@@ -22,6 +22,10 @@ QString FileListColumns::SizeText(qint64 bytes) {
     return QLocale().formattedDataSize(bytes);
 }
 
+QString FileListColumns::DateText(const QDateTime& modified) {
+    return QLocale().toString(modified, QLocale::ShortFormat);
+}
+
 QVariant FileListColumns::data(const QModelIndex& index, int role) const {
     const QVariant shown = QIdentityProxyModel::data(index, role);
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
@@ -33,7 +37,7 @@ QVariant FileListColumns::data(const QModelIndex& index, int role) const {
         return SizeText(files->size(mapToSource(index)));
     }
     if (index.column() == DateColumn) {
-        return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return DateText(files->lastModified(mapToSource(index)));
     }
     return shown;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QIdentityProxyModel>
 
 namespace nebulor {
@@ -13,6 +14,7 @@ public:
     // Bytes in words with the number's own plural ("59 bajtov"); from a kibibyte on, with the units of the
     // program's language ("1,5 KiB").
     static QString SizeText(qint64 bytes);
+    static QString DateText(const QDateTime& modified);
 
     QVariant data(const QModelIndex& index, int role) const override;
 };

@@ -1,5 +1,7 @@
 #include "app/NonUtf8FileNames.h"
 
+#include "app/FileListColumns.h"
+
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QCollator>
@@ -11,7 +13,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -340,12 +341,12 @@ QVariant NonUtf8FileNamesModel::data(const QModelIndex& index, int role) const {
         case NameColumn:
             return entry->Name;
         case SizeColumn:
-            // In the program's language, as the dialogs show every size.
-            return QLocale().formattedDataSize(entry->Size);
+            // In the program's language, as the dialogs show every size and date.
+            return FileListColumns::SizeText(entry->Size);
         case TypeColumn:
             return entry->Type;
         case ModifiedColumn:
-            return QLocale::system().toString(entry->Modified, QLocale::ShortFormat);
+            return FileListColumns::DateText(entry->Modified);
         default:
             return {};
         }
