@@ -32,11 +32,21 @@ void CloseCompletionListWithDialog(QFileDialog& dialog) {
     }
 }
 
-// The side bar keeps the usual places and adds the folder of the example scenes, where there is one.
+// The side bar keeps the usual places and adds the folder of the example scenes, where there is one. Qt
+// saves the side bar, as the dialog goes, in settings that every Qt program's file dialog reads, so the
+// folder is taken out again once the dialog is done, unless the user had put it there.
 void OfferExamples(QFileDialog& dialog, const QString& examples) {
-    if (QFileInfo(examples).isDir()) {
-        dialog.setSidebarUrls(dialog.sidebarUrls() << QUrl::fromLocalFile(examples));
+    const QUrl folder = QUrl::fromLocalFile(examples);
+    const QList<QUrl> places = dialog.sidebarUrls();
+    if (!QFileInfo(examples).isDir() || places.contains(folder)) {
+        return;
     }
+    dialog.setSidebarUrls(places + QList<QUrl>{folder});
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&dialog, folder] {
+        QList<QUrl> kept = dialog.sidebarUrls();
+        kept.removeAll(folder);
+        dialog.setSidebarUrls(kept);
+    });
 }
 
 // Made when asked and let go once closed: a dialog that is kept goes on watching the last folder it

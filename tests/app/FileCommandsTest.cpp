@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -247,6 +248,12 @@ TEST_F(FileCommandsTest, BothDialogsOfferTheExampleScenesBesideTheUsualPlaces) {
                                   QUrl::fromLocalFile(examples)}) {
             EXPECT_EQ(places.count(place), 1) << place.toString().toStdString();
         }
+        // Those settings are every Qt program's: the examples stay out of them.
+        const QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
+        const QStringList saved = shared.value(QStringLiteral("FileDialog/shortcuts")).toStringList();
+        EXPECT_FALSE(saved.isEmpty());
+        EXPECT_FALSE(saved.contains(QUrl::fromLocalFile(examples).toString()))
+            << saved.join(' ').toStdString();
     }
     if (!hadExamples) {
         QDir().rmdir(examples);

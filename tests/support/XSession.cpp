@@ -81,6 +81,8 @@ XSession::XSession() : work_(QDir::tempPath() + "/nebulor-x-session-XXXXXX") {
         Fail("Xvfb did not report a display (" + status + ")." + Said("Xvfb", ServerLog()));
     }
     environment_ = EnvironmentFor(display);
+    // The program's settings (Qt's file dialogs keep their places there) stay with the session.
+    environment_.insert("XDG_CONFIG_HOME", work_.path() + "/config");
 }
 
 XSession::~XSession() {
