@@ -21,10 +21,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace nebulor {
 
@@ -79,6 +81,25 @@ template <typename Work> void AtFile(const std::string& path, Work&& work) {
     } catch (const std::exception& error) {
         throw ExportFailure(Printable(path) + ": " + Printable(Sentence(error.what())));
     }
+}
+
+// Whether two paths name one file, however they are spelt: through links, other names of its folder or a
+// second hard link. Both outputs written there would leave only the one written last.
+bool SameFile(const std::string& first, const std::string& second) {
+    const LinkedFile one = FollowLinks(first);
+    const LinkedFile other = FollowLinks(second);
+    struct stat oneFolder {};
+    struct stat otherFolder {};
+    if (fstat(one.Folder.Get(), &oneFolder) == 0 && fstat(other.Folder.Get(), &otherFolder) == 0 &&
+        oneFolder.st_dev == otherFolder.st_dev && oneFolder.st_ino == otherFolder.st_ino &&
+        one.Name == other.Name) {
+        return true;
+    }
+    struct stat oneFile {};
+    struct stat otherFile {};
+    return fstatat(one.Folder.Get(), one.Name.c_str(), &oneFile, AT_SYMLINK_NOFOLLOW) == 0 &&
+           fstatat(other.Folder.Get(), other.Name.c_str(), &otherFile, AT_SYMLINK_NOFOLLOW) == 0 &&
+           oneFile.st_dev == otherFile.st_dev && oneFile.st_ino == otherFile.st_ino;
 }
 
 // The table's words for the rows a conversion reads.
@@ -168,6 +189,13 @@ void ExportRun::WriteOutputs() {
     if (!request_.TrajectoryFile) {
         RunAndWrite(nullptr);
         return;
+    }
+    if (request_.PictureFile) {
+        AtFile(*request_.TrajectoryFile, [&] {
+            if (SameFile(*request_.TrajectoryFile, *request_.PictureFile)) {
+                throw ExportFailure("Tabela in slika ne moreta biti ista datoteka.");
+            }
+        });
     }
     // The table's length is known only once the run is over: its rows go to the new file as they come, and
     // the old file stays whole until they are complete. The picture is made within, so that a picture that

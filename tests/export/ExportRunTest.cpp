@@ -294,6 +294,13 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
     const std::string oldTable = "staro;1;2\r\n";
     const std::string oldPicture = "ni slika";
     const std::string missing = folder / "nima.nbl";
+    // Other names of the table's file.
+    std::filesystem::create_directory(folder / "povezave");
+    WriteBytes(table, oldTable);
+    const std::string softLink = folder / "povezave/mehka.png";
+    std::filesystem::create_symlink("../tir.csv", softLink);
+    const std::string hardLink = folder / "povezave/trda.png";
+    std::filesystem::create_hard_link(table, hardLink);
 
     struct Case {
         std::vector<std::string> arguments;
@@ -373,6 +380,15 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
         {{"--trajectory", table, "--picture", table, "--steps", "5", good},
          "nebulor: Tabela in slika ne moreta biti ista datoteka.\n",
          true},
+        {{"--trajectory", table, "--picture", folder / "./tir.csv", "--steps", "5", good},
+         "nebulor: Tabela in slika ne moreta biti ista datoteka.\n",
+         false},
+        {{"--trajectory", table, "--picture", softLink, "--steps", "5", good},
+         "nebulor: Tabela in slika ne moreta biti ista datoteka.\n",
+         false},
+        {{"--trajectory", hardLink, "--picture", table, "--steps", "5", good},
+         "nebulor: Tabela in slika ne moreta biti ista datoteka.\n",
+         false},
     };
     for (const Case& c : cases) {
         QStringList arguments;
@@ -385,14 +401,17 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
         const ProgramAnswer answer = RunProgram(arguments);
         EXPECT_EQ(answer.status, 1);
         EXPECT_EQ(answer.output, QString());
-        EXPECT_TRUE(answer.errors.startsWith(QString::fromStdString(c.message)))
-            << answer.errors.toStdString();
-        EXPECT_EQ(answer.errors.contains(QStringLiteral("\nUporaba: nebulor [datoteka]\n")), c.usage)
-            << answer.errors.toStdString();
+        const std::string usage =
+            "Uporaba: nebulor [datoteka]\n"
+            "         nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
+            "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
+            "Več pove »nebulor --help«.\n";
+        EXPECT_EQ(answer.errors.toStdString(), c.message + (c.usage ? usage : ""));
         EXPECT_EQ(ReadBytes(table), oldTable);
         EXPECT_EQ(ReadBytes(picture), oldPicture);
         // Nothing else was left behind.
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 7);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 8);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "povezave"), {}), 2);
     }
 }
 
