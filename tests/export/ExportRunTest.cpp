@@ -24,11 +24,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <pty.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -421,10 +421,13 @@ constexpr const char* LongRunSteps = "1000000";
 // The program on a terminal of its own: what it wrote there, and how it ended.
 struct TerminalAnswer {
     int status = -1; // -1: ended by a signal
+    int signal = 0;  // the signal that ended it
     std::string terminal;
 };
 
-TerminalAnswer RunOnTerminal(const std::vector<std::string>& words) {
+// Runs the program on a terminal, as a user runs it from a shell. With a signal, sends it once the
+// progress line has been written twice: well into the run, with rows written.
+TerminalAnswer RunOnTerminal(const std::vector<std::string>& words, int interruption = 0) {
     std::vector<char*> argv{const_cast<char*>(NEBULOR_EXECUTABLE)};
     for (const std::string& word : words) {
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -446,11 +449,24 @@ TerminalAnswer RunOnTerminal(const std::vector<std::string>& words) {
         _exit(127);
     }
     TerminalAnswer answer;
+    bool interrupted = false;
+    const auto progressLines = [&] {
+        std::size_t lines = 0;
+        for (std::size_t at = answer.terminal.find("\rkorak "); at != std::string::npos;
+             at = answer.terminal.find("\rkorak ", at + 1)) {
+            ++lines;
+        }
+        return lines;
+    };
     char buffer[4096];
     for (;;) {
         const ssize_t got = read(terminal, buffer, sizeof buffer);
         if (got > 0) {
             answer.terminal.append(buffer, static_cast<std::size_t>(got));
+            if (interruption != 0 && !interrupted && progressLines() >= 2) {
+                kill(child, interruption);
+                interrupted = true;
+            }
         } else if (got < 0 && errno == EINTR) {
             continue;
         } else {
@@ -461,6 +477,7 @@ TerminalAnswer RunOnTerminal(const std::vector<std::string>& words) {
     int status = 0;
     waitpid(child, &status, 0);
     answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    answer.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return answer;
 }
 
@@ -490,36 +507,31 @@ TEST(ExportRunTest, ALongRunShowsItsProgressOnATerminalAndNowhereElse) {
     EXPECT_EQ(notOnTerminal.Both(), QString());
 }
 
-// Ctrl+C, or a signal to end, in the middle of a run: the old table stays whole, written in place (a file
-// with a second link) or replaced whole, and nothing is left beside it. The program then ends as the
-// signal ends it.
+// Ctrl+C, a hang-up or a signal to end, in the middle of a run: the old table stays whole, written in place
+// (a file with a second link) or replaced whole, and nothing is left beside it. The progress line is
+// erased before the program says so, and it then ends as the signal ends it.
 TEST(ExportRunTest, AnInterruptedRunLeavesTheOldTable) {
-    for (const bool linked : {false, true}) {
-        SCOPED_TRACE(linked ? "a second link" : "one link");
-        TemporaryDirectory folder;
-        const std::string table = folder / "tir.csv";
-        const std::string oldTable = "staro;1;2\r\n";
-        WriteBytes(table, oldTable);
-        if (linked) {
-            std::filesystem::create_hard_link(table, folder / "povezava.csv");
+    for (const int interruption : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(std::string(strsignal(interruption)) + (linked ? ", a second link" : ", one link"));
+            TemporaryDirectory folder;
+            const std::string table = folder / "tir.csv";
+            const std::string oldTable = "staro;1;2\r\n";
+            WriteBytes(table, oldTable);
+            if (linked) {
+                std::filesystem::create_hard_link(table, folder / "povezava.csv");
+            }
+            const TerminalAnswer answer = RunOnTerminal(
+                {"--trajectory", table, "--steps", "100000000", NEBULOR_SCENES_DIR "/obroci.nbl"},
+                interruption);
+            EXPECT_EQ(answer.signal, interruption);
+            const std::string said = "\rnebulor: Prekinjeno; izhodne datoteke so ostale, kot so bile.\r\n";
+            ASSERT_GE(answer.terminal.size(), said.size());
+            EXPECT_EQ(answer.terminal.substr(answer.terminal.size() - said.size()), said) << answer.terminal;
+            EXPECT_EQ(answer.terminal[answer.terminal.size() - said.size() - 1], ' ') << answer.terminal;
+            EXPECT_EQ(ReadBytes(table), oldTable);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), linked ? 2 : 1);
         }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DISPLAY"));
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(
-            QStringLiteral(NEBULOR_EXECUTABLE),
-            Arguments({"--trajectory", table, "--steps", "100000000", NEBULOR_SCENES_DIR "/obroci.nbl"}));
-        ASSERT_TRUE(program.waitForStarted());
-        // Well into the run, with rows written.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        program.terminate();
-        ASSERT_TRUE(program.waitForFinished(30000));
-        EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
-                  QStringLiteral("nebulor: Prekinjeno; izhodne datoteke so ostale, kot so bile.\n"));
-        EXPECT_EQ(ReadBytes(table), oldTable);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), linked ? 2 : 1);
     }
 }
 
