@@ -125,7 +125,12 @@ TEST_F(KeyboardTest, EnterAndSpacePressTheFocusedButtonOfTheToolPanel) {
                      QKeySequence(c.key).toString().toStdString());
         ASSERT_EQ(form1.RunControl->State(), c.before);
         c.button->setFocus(Qt::TabFocusReason);
+        // Start while running leaves the state as it was: the click itself shows the press.
+        int clicks = 0;
+        const auto counting = QObject::connect(c.button, &QPushButton::clicked, [&] { ++clicks; });
         Press(c.key);
+        QObject::disconnect(counting);
+        EXPECT_EQ(clicks, 1);
         EXPECT_EQ(form1.RunControl->State(), c.after);
     }
 }

@@ -91,14 +91,19 @@ QStringList MenuTexts(const QMenu& menu) {
 // What the context menu that `open` shows holds; the menu is closed again.
 QStringList PopupTexts(const std::function<void()>& open) {
     QStringList texts;
+    bool read = false;
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             texts = MenuTexts(*menu);
             menu->close();
         }
+        read = true;
     });
     open();
+    // Where no menu's own loop ran the reading, it runs here, before its texts go out of scope.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read; }));
+    EXPECT_FALSE(texts.isEmpty());
     return texts;
 }
 
