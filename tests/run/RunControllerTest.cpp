@@ -94,7 +94,10 @@ TEST_F(RunControllerTest, TheHaltingPairsAreKnownWhenTheRunStateTellsOfTheEndAnd
     EXPECT_EQ(known, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}}));
     control.EndRun(); // a command after the halt: the red pairs are still shown
     EXPECT_EQ(control.HaltingPairs().Size(), 2u);
+    // The next Start has let them go by the time it tells of the new run.
+    known.clear();
     control.Start(700, 400);
+    EXPECT_TRUE(known.empty());
     EXPECT_TRUE(control.HaltingPairs().IsEmpty());
     // A run ended by a command, not by a halt, leaves none.
     UseBodies({{-100.0, 0.0}, {100.0, 0.0}});
