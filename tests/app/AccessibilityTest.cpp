@@ -235,6 +235,10 @@ TEST_F(AccessibilityTest, TheSurfaceCountsAndNamesItsBodiesInSlovenian) {
         {{{"Zvezda", {}}},
          "Risalna površina: 1 telo, mirovanje",
          "Na površini je 1 telo: 1 (Zvezda). Prikaz miruje."},
+        // Slovenian's dual.
+        {{{"Zvezda", {}}, {"Planet", {0, 50}}},
+         "Risalna površina: 2 telesi, mirovanje",
+         "Na površini sta 2 telesi: 1 (Zvezda), 2 (Planet). Prikaz miruje."},
         // A body without a name is told by its number; a long name by its beginning.
         {{{"", {0, 50}},
           {"  ", {0, 100}},

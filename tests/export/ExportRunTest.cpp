@@ -287,6 +287,9 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
     const std::string badCell = folder / "celica.nbl";
     WriteBytes(badCell, SceneBytes("2", {"Sonce", "0", "0", "0", "0", "2000", "7", "Komet", "150", "0", "0",
                                          "abc", "1", "2"}));
+    // A name that would steer the terminal: an escape sequence and a bell.
+    const std::string steering = folder / "krmilo.nbl";
+    WriteBytes(steering, SceneBytes("1", {"\x1b[2J\x07Sonce", "0", "0", "0", "abc", "2000", "7"}));
     const std::string overflow = folder / "prelivanje.nbl";
     WriteBytes(overflow, SceneBytes("1", {"Sonce", "0", "0", "0", "0", "1E500", "7"}));
     const std::string table = folder / "tir.csv";
@@ -319,6 +322,10 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
          false},
         {{"--trajectory", table, "--picture", picture, "--steps", "5", badCell},
          "nebulor: " + badCell + ", telo 2 (Komet), vrstica vy: 'abc' is not a valid floating point value.\n",
+         false},
+        {{"--trajectory", table, "--steps", "5", steering},
+         "nebulor: " + steering +
+             ", telo 1 (?[2J?Sonce), vrstica vy: 'abc' is not a valid floating point value.\n",
          false},
         {{"--trajectory", table, "--steps", "5", overflow},
          "nebulor: " + overflow + ", telo 1 (Sonce), vrstica m: Floating point overflow.\n",
@@ -410,7 +417,7 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
         EXPECT_EQ(ReadBytes(table), oldTable);
         EXPECT_EQ(ReadBytes(picture), oldPicture);
         // Nothing else was left behind.
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 8);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 9);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "povezave"), {}), 2);
     }
 }
