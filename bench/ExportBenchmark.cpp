@@ -33,10 +33,28 @@ std::string Scene() {
     return chosen != nullptr ? chosen : NEBULOR_SCENES_DIR "/obroci.nbl";
 }
 
+// The outputs' folder, removed with what the runs wrote once the benchmark ends.
+class OutputFolder {
+public:
+    OutputFolder() : path_(fs::temp_directory_path() / ("nebulor-export-bench-" + std::to_string(getpid()))) {
+        fs::create_directories(path_);
+    }
+    ~OutputFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 std::string Output(const std::string& name) {
-    const fs::path folder = fs::temp_directory_path() / ("nebulor-export-bench-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    return (folder / name).string();
+    static const OutputFolder folder;
+    return (folder.Path() / name).string();
 }
 
 struct NoDrawing final : StepDrawing {

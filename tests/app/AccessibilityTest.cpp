@@ -146,7 +146,7 @@ TEST_F(AccessibilityTest, EveryControlOfBothWindowsTheHelpAndTheErrorBoxIsNamedI
     text.setCursorPosition(5);
     EXPECT_EQ(help->textCursor().position(), 5);
 
-    // The box bears the program's title and its message as stored behaviour fixes them.
+    // The box bears the program's title and its message as the program shows it, in English on purpose.
     bool walked = false;
     WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
         QAccessibleInterface* boxNode = Walk(box, {QStringLiteral("File not found.")}).front();

@@ -3,6 +3,7 @@
 // that locale picks, and saves it in Excel 97 form, whose cells hold the very doubles Calc read. Text
 // forms of Calc round to 15 digits, so they could not show that nothing was lost.
 
+#include "support/ChildProcesses.h"
 #include "support/ProgramRun.h"
 #include "support/SceneBytes.h"
 #include "support/TemporaryDirectory.h"
@@ -221,6 +222,7 @@ TEST(SpreadsheetTest, CalcReadsTheNumbersAsTheSameDoublesAndTheNamesAsTexts) {
         environment.remove(QStringLiteral("DISPLAY"));
         calc.setProcessEnvironment(environment);
         calc.setProcessChannelMode(QProcess::MergedChannels);
+        DieWithParent(calc);
         calc.start(QStringLiteral(NEBULOR_SOFFICE),
                    {QStringLiteral("--headless"),
                     QStringLiteral("-env:UserInstallation=file://%1/profile")
@@ -229,7 +231,11 @@ TEST(SpreadsheetTest, CalcReadsTheNumbersAsTheSameDoublesAndTheNamesAsTexts) {
                     QStringLiteral("--infilter=CSV:%1,34,76,1").arg(int(separator)),
                     QStringLiteral("--convert-to"), QStringLiteral("xls"), QStringLiteral("--outdir"),
                     QString::fromStdString(folder.Path().string()), QString::fromStdString(table)});
-        ASSERT_TRUE(calc.waitForFinished(180000));
+        const bool finished = calc.waitForFinished(180000);
+        if (!finished) {
+            End(calc);
+        }
+        ASSERT_TRUE(finished);
         ASSERT_EQ(calc.exitCode(), 0) << calc.readAll().toStdString();
         const auto cells = SheetCells(WorkbookStream(ReadBytes(folder / "tir.xls")));
 

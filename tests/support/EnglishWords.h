@@ -11,9 +11,8 @@
 
 namespace nebulor {
 
-// The texts that hold an English word, joined for a failure message; empty when there are none. Those that
-// the program shows in English on purpose, the error messages that stored behaviour fixes, are left out by
-// the caller.
+// The texts that hold an English word, joined for a failure message; empty when there are none. The caller
+// leaves out the error messages, which the program shows in English on purpose.
 inline std::string WithEnglishWords(const QStringList& texts) {
     // clang-format off
     static const QStringList English = {
