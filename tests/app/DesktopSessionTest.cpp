@@ -129,13 +129,7 @@ TEST_F(DesktopSessionTest, SavingPastAFileSizeLimitChangesNothingAndIsReported) 
     WriteBytes(linked, DefaultSceneBytes());
     WriteBytes(single, DefaultSceneBytes());
     fs::create_hard_link(linked, folder + "/second.nbl");
-    const auto entries = [&] {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    };
+    const auto entries = [&] { return Entries(folder); };
     const std::set<std::string> before = entries();
 
     Session().StartProgram(

@@ -3,6 +3,7 @@
 #include "scene/FileError.h"
 #include "simulation/NumberConversion.h"
 #include "support/ModalDriver.h"
+#include "support/QStringPrinting.h"
 #include "support/SceneBytes.h"
 #include "support/SurfacePixels.h"
 #include "support/TemporaryDirectory.h"
@@ -36,11 +37,6 @@
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace nebulor {
 namespace {

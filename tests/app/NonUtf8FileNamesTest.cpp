@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "support/ModalDriver.h"
+#include "support/QStringPrinting.h"
 #include "support/SceneBytes.h"
 #include "support/TemporaryDirectory.h"
 #include "support/WindowControls.h"
@@ -25,11 +26,6 @@
 #include <map>
 #include <set>
 #include <sys/stat.h>
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace nebulor {
 namespace {
@@ -105,14 +101,6 @@ void ClickRow(QAbstractItemView& view, const std::string& name, bool twice = fal
     } else {
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre);
     }
-}
-
-std::set<std::string> Entries(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
 }
 
 QPushButton* AcceptButton(QFileDialog& dialog) {
