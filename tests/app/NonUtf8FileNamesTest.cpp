@@ -324,34 +324,43 @@ TEST_F(NonUtf8FileNamesTest, SaveAsWritesTheChosenFileAndProposesItAgain) {
 }
 
 // What the dialog does to a file through its model (delete, rename) has no file to act on for these rows.
+// The same Delete on the UTF-8 twin asks, which shows that the keys reach the dialog.
 TEST_F(NonUtf8FileNamesTest, DeleteAndRenameLeaveTheFileAlone) {
-    const std::string name = "zvezde-\xE8.nbl";
-    WriteBytes(directory / name, DefaultSceneBytes());
-    bool asked = false;
-    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
-        QAbstractItemView* view = ShowFolder(dialog, directory.Path(), {name});
-        ASSERT_NE(view, nullptr);
-        ClickRow(*view, name);
-        // A question whether to delete would come up inside the key press.
-        QTimer::singleShot(500, &dialog, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                asked = true;
-                box->reject();
+    for (const bool utf8 : {true, false}) {
+        const std::string name = utf8 ? "zvezde-\xC4\x8D.nbl" : "zvezde-\xE8.nbl";
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Latin-2");
+        TemporaryDirectory folder;
+        WriteBytes(folder / name, DefaultSceneBytes());
+        bool asked = false;
+        WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+            QAbstractItemView* view = ShowFolder(dialog, folder.Path(), {name});
+            ASSERT_NE(view, nullptr);
+            ClickRow(*view, name);
+            // A question whether to delete would come up inside the key press; it is answered No.
+            QTimer::singleShot(500, &dialog, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    asked = true;
+                    // reject() answers with no button, which the dialog does not take for No.
+                    ASSERT_NE(box->button(QMessageBox::No), nullptr);
+                    box->button(QMessageBox::No)->click();
+                }
+            });
+            QTest::keyClick(view, Qt::Key_Delete);
+            if (!utf8) {
+                QTest::keyClick(view, Qt::Key_F2);
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            }
+            QTest::qWait(600);
+            if (dialog.isVisible()) {
+                dialog.reject();
             }
         });
-        QTest::keyClick(view, Qt::Key_Delete);
-        QTest::keyClick(view, Qt::Key_F2);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::qWait(600);
-        if (dialog.isVisible()) {
-            dialog.reject();
-        }
-    });
-    window.Odpri1Click();
-    EXPECT_FALSE(asked);
-    EXPECT_EQ(Entries(directory.Path()), std::set<std::string>{name});
-    EXPECT_EQ(ReadBytes(directory / name), DefaultSceneBytes());
+        window.Odpri1Click();
+        EXPECT_EQ(asked, utf8);
+        EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{name});
+        EXPECT_EQ(ReadBytes(folder / name), DefaultSceneBytes());
+    }
 }
 
 } // namespace
