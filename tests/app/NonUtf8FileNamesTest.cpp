@@ -199,17 +199,26 @@ TEST_F(NonUtf8FileNamesTest, ListedExactlyWhereTheSameNameInUtf8Is) {
         }
     }
 
-    const auto filterStates = std::vector<std::pair<const char*, std::function<void(QFileDialog&)>>>{
-        {"as the dialog opens", [](QFileDialog&) {}},
-        {"hidden files shown", [](QFileDialog& dialog) { dialog.setFilter(dialog.filter() | QDir::Hidden); }},
-        {"every name", [](QFileDialog& dialog) { dialog.setNameFilter(QStringLiteral("Vse (*)")); }},
+    // Each state with a twin that it, and not the one before, must show.
+    struct FilterState {
+        const char* name;
+        std::function<void(QFileDialog&)> apply;
+        std::string shows;
+    };
+    const FilterState filterStates[] = {
+        {"as the dialog opens", [](QFileDialog&) {}, "a-č.nbl"},
+        {"hidden files shown", [](QFileDialog& dialog) { dialog.setFilter(dialog.filter() | QDir::Hidden); },
+         ".c-č.nbl"},
+        {"every name", [](QFileDialog& dialog) { dialog.setNameFilter(QStringLiteral("Vse (*)")); },
+         "d-č.txt"},
     };
     WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
         QAbstractItemView* view = ShowFolder(dialog, folder, {"a-č.nbl", "a-" + Latin2C + ".nbl"});
         ASSERT_NE(view, nullptr);
-        for (const auto& [stateName, apply] : filterStates) {
-            SCOPED_TRACE(stateName);
-            apply(dialog);
+        for (const FilterState& filter : filterStates) {
+            SCOPED_TRACE(filter.name);
+            filter.apply(dialog);
+            const std::string shownTwin = Replaced(filter.shows, Utf8C, Latin2C);
             const auto twins = [&] {
                 std::set<std::string> expected;
                 std::set<std::string> listed;
@@ -224,10 +233,11 @@ TEST_F(NonUtf8FileNamesTest, ListedExactlyWhereTheSameNameInUtf8Is) {
             };
             [[maybe_unused]] const bool settled = QTest::qWaitFor([&] {
                 const auto [expected, listed] = twins();
-                return expected == listed;
+                return expected == listed && expected.contains(shownTwin);
             });
             const auto [expected, listed] = twins();
             EXPECT_EQ(listed, expected);
+            EXPECT_TRUE(listed.contains(shownTwin));
             auto rows = Rows(*view);
             for (const std::string& name : listed) {
                 SCOPED_TRACE(name);
