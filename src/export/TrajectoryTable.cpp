@@ -11,7 +11,13 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-std::string QuotedName(const std::string& name, char fieldSeparator) {
+std::string NameField(const std::string& cell, char fieldSeparator) {
+    // A scene from anywhere could name a body "=WEBSERVICE(...)": a spreadsheet takes a field that begins
+    // so for a formula and runs it. An apostrophe in front keeps it a text.
+    const std::string name =
+        !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos
+            ? "'" + cell
+            : cell;
     if (name.find_first_of(std::string{fieldSeparator, '"', '\r', '\n'}) == std::string::npos) {
         return name;
     }
@@ -54,7 +60,7 @@ char FieldSeparator(char decimalSeparator) {
 TrajectoryTable::TrajectoryTable(ByteSink& sink, const BodyTable& table, int bodyCount, char decimalSeparator)
     : sink_(sink), decimalSeparator_(decimalSeparator), fieldSeparator_(FieldSeparator(decimalSeparator)) {
     for (int body = 1; body <= bodyCount && body <= MaxBodies; ++body) {
-        names_.push_back(QuotedName(Cp1250ToUtf8(table.Cell(body, NameRow)), fieldSeparator_));
+        names_.push_back(NameField(Cp1250ToUtf8(table.Cell(body, NameRow)), fieldSeparator_));
     }
 }
 

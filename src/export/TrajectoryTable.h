@@ -24,7 +24,8 @@ char FieldSeparator(char decimalSeparator);
 
 // Rows of step, body, name, x, y, vx, vy, after a header of those words. Positions are lengths from the
 // origin with y upwards, velocities lengths per 32 steps: the body table's own units. A name is quoted
-// where it holds the field separator, a quote or a line end; lines end with CR LF.
+// where it holds the field separator, a quote or a line end, and begins with an apostrophe where a
+// spreadsheet would take it for a formula (=, +, -, @, a tab or CR first); lines end with CR LF.
 class TrajectoryTable {
 public:
     // The names are those of the table's bodies 1..bodyCount, taken now.

@@ -178,12 +178,12 @@ std::map<std::pair<int, int>, Cell> SheetCells(const std::string& workbook) {
     return cells;
 }
 
-// A scene whose numbers need a decimal separator and exponents, and a name with both field separators, a
-// quote and a "č" of code page 1250.
+// A scene whose numbers need a decimal separator and exponents, a name with both field separators, a
+// quote and a "č" of code page 1250, and one that a spreadsheet would take for a formula.
 std::string SpreadsheetScene(char decimalSeparator) {
     std::vector<std::string> cells = {
         "Sonce",   "0",      "0",      "0",    "0", "2000",     "7",    "Komet; \"\xE8rni\", 1",
-        "150.25",  "-0.5",   "0",      "15",   "1", "2",        "Prah", "-120.5",
+        "150.25",  "-0.5",   "0",      "15",   "1", "2",        "=1+1", "-120.5",
         "3.25e-7", "1e-300", "-16.75", "1e-9", "1", "Dale\xE8", "1e20", "-2.5e19",
         "0",       "0",      "0",      "1"};
     for (std::string& cell : cells) {
@@ -257,8 +257,9 @@ TEST(SpreadsheetTest, CalcReadsTheNumbersAsTheSameDoublesAndTheNamesAsTexts) {
                 }
             }
         }
-        // The name that needs quoting arrived whole.
+        // The name that needs quoting arrived whole, and the formula as a text.
         EXPECT_EQ(lines[2][2], "Komet; \"\xC4\x8Drni\", 1");
+        EXPECT_EQ(lines[3][2], "'=1+1");
     }
 }
 

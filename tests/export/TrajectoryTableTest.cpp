@@ -129,7 +129,7 @@ TEST(TrajectoryTableTest, RowsOfTheStartAndOfAStep) {
     }
 }
 
-TEST(TrajectoryTableTest, ANameIsQuotedOnlyWhereItMustBe) {
+TEST(TrajectoryTableTest, ANameIsQuotedOnlyWhereItMustBeAndNeverReadsAsAFormula) {
     struct Case {
         const char* name;
         char separator;
@@ -144,6 +144,14 @@ TEST(TrajectoryTableTest, ANameIsQuotedOnlyWhereItMustBe) {
         {"\"", '.', "\"\"\"\""},
         {"", '.', ""},
         {" Luna ", '.', " Luna "},
+        // What a spreadsheet would run as a formula stays a text.
+        {"=1+1", '.', "'=1+1"},
+        {"+1", '.', "'+1"},
+        {"-Alfa", '.', "'-Alfa"},
+        {"@SUM(A1)", '.', "'@SUM(A1)"},
+        {"\tTab", '.', "'\tTab"},
+        {"=A;B", ',', "\"'=A;B\""},
+        {"Luna=1", '.', "Luna=1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
