@@ -30,7 +30,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts an Xvfb on the first free display and prints its number.
+# Starts an Xvfb on the first free display and puts its number in $started. Not in a subshell, so that
+# cleanup knows the server.
 start_display() {
     local n=90
     while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do
@@ -42,7 +43,7 @@ start_display() {
         [ -e "/tmp/.X11-unix/X$n" ] && break
         sleep 0.05
     done
-    echo "$n"
+    started=$n
 }
 
 cpu_ticks() {
@@ -59,8 +60,10 @@ physics_us=$("$build/bench/step_benchmark" --benchmark_filter='^TickPhysics/25$'
 physics=$(awk -v us="$physics_us" 'BEGIN { printf "%.2f", us * 50 / 1e4 }')
 echo "physics floor: TickPhysics/25 takes ${physics_us} us of CPU a tick: ${physics} % of a core at 50 ticks a second"
 
-program_display=$(start_display)
-bare_display=$(start_display)
+start_display
+program_display=$started
+start_display
+bare_display=$started
 
 DISPLAY=":$program_display" HOME="$home" "$build/nebulor" "$scene" >/dev/null 2>&1 &
 program=$!
