@@ -35,8 +35,10 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
           // Both runs without a window, with an example each.
           "\n  nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n",
           "\n  nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n",
-          "\n  nebulor --trajectory tir.csv --steps 100000 --every 100 obroci.nbl\n",
-          "\n  nebulor --picture orbite.png --steps 100000 --trails --size 1000x800 obroci.nbl\n"}) {
+          "\n  nebulor --trajectory tir.csv --steps 100000 --every 100 \\\n"
+          "      /usr/share/nebulor/scenes/obroci.nbl\n",
+          "\n  nebulor --picture orbite.png --steps 100000 --trails --size 1000x800 \\\n"
+          "      /usr/share/nebulor/scenes/obroci.nbl\n"}) {
         EXPECT_TRUE(help.output.contains(QString::fromUtf8(line))) << line << " missing in:\n"
                                                                    << help.output.toStdString();
     }
