@@ -27,8 +27,10 @@ struct FileContent {
 // that can be replaced without losing anything of itself (one link, and owner, group, mode, access
 // list and extended attributes all taken over) is replaced by a complete new file renamed over it. Any
 // other file is written in place, after a copy of its old bytes is made beside it as
-// ".NAME.nebulor-old-XXXXXX" (in the temporary folder, unnamed, where its own folder refuses one); a
-// failure or a Cancel writes the old bytes back, and the copy goes once the new content is safely down.
+// ".NAME.nebulor-old-XXXXXX", or where its folder takes none (no room, no rights) in the user's own folder
+// for such copies ($XDG_STATE_HOME/nebulor, else ~/.local/state/nebulor) under the file's full path with
+// "%" for "/"; where neither takes it, nothing is written. A failure or a Cancel writes the old bytes back,
+// and the copy goes once the new content is safely down.
 // After any success, what earlier crashed saves of that file left (all but copies of old content) goes
 // too. A folder, device, pipe or socket is refused before anything is written. progress learns how far the
 // work has come and may stop it (Cancelled) until the new content takes the file's place. Throws FileError or

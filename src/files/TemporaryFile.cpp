@@ -27,10 +27,10 @@ constexpr char NewKind[] = "new";
 constexpr char OldKind[] = "old";
 constexpr char PartKind[] = "part";
 
-// Leaves room for the dot and the suffix within the usual 255-byte limit on a file name.
-std::string HiddenPrefix(const std::string& name, const char* kind) {
-    constexpr std::size_t MaxNamePart = 200;
-    return "." + name.substr(0, MaxNamePart) + ".nebulor-" + kind + "-";
+// Leaves room for the suffix within the usual 255-byte limit on a file name.
+std::string HiddenPrefix(const std::string& base, const char* kind) {
+    constexpr std::size_t MaxBase = 201;
+    return base.substr(0, MaxBase) + ".nebulor-" + kind + "-";
 }
 
 constexpr char RandomAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -64,13 +64,13 @@ bool UnnamedFilesUnsupported(int error) {
 
 } // namespace
 
-TemporaryFile::TemporaryFile(int folder, const std::string& name, Content content, mode_t mode)
-    : folder_(folder), prefix_(HiddenPrefix(name, content == Content::New ? NewKind : OldKind)) {
+TemporaryFile::TemporaryFile(int folder, const std::string& base, Content content, mode_t mode)
+    : folder_(folder), prefix_(HiddenPrefix(base, content == Content::New ? NewKind : OldKind)) {
     descriptor_ = openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (descriptor_ < 0 && UnnamedFilesUnsupported(errno)) {
         // Named from the start, as a file still being written: a crash must not leave an incomplete file
         // under a name that promises the whole content.
-        const std::string partPrefix = HiddenPrefix(name, PartKind);
+        const std::string partPrefix = HiddenPrefix(base, PartKind);
         for (int attempt = 0; attempt < NameTries && descriptor_ < 0; ++attempt) {
             hiddenName_ = RandomName(partPrefix);
             descriptor_ = openat(folder_, hiddenName_.c_str(),
@@ -201,7 +201,7 @@ void RemoveLeftovers(int folder, const std::string& name) {
         return;
     }
     // Never a copy of old content: after a crash it may be the only one.
-    const std::string prefixes[] = {HiddenPrefix(name, NewKind), HiddenPrefix(name, PartKind)};
+    const std::string prefixes[] = {HiddenPrefix("." + name, NewKind), HiddenPrefix("." + name, PartKind)};
     while (const dirent* entry = readdir(entries.get())) {
         const std::string_view entryName(entry->d_name);
         if (std::none_of(std::begin(prefixes), std::end(prefixes), [&](const std::string& prefix) {

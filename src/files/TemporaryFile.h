@@ -1,7 +1,8 @@
 #pragma once
 
 // The files a save makes beside the file it saves: the new content before it takes the file's place,
-// and a copy of the old content while the file is written in place.
+// and a copy of the old content while the file is written in place (beside it, or in the user's folder for
+// such copies).
 
 #include <string>
 #include <sys/types.h>
@@ -12,13 +13,13 @@ class TemporaryFile {
 public:
     enum class Content { New, Old };
 
-    // Made in folder (a descriptor) for the file name there. Unnamed (O_TMPFILE) where the file system
-    // allows it, so that nothing of it shows under any name until it is complete; elsewhere at once under
-    // a hidden name that says it is still being written, "." + name + ".nebulor-part-XXXXXX". mode as for
-    // open(2): the umask or the folder's default access list apply.
-    // Locked while it is open, so that a later save can tell a crash's leftover from a save in
+    // Made in folder (a descriptor), with names that start with base ("." + the file's name beside it).
+    // Unnamed (O_TMPFILE) where the file system allows it, so that nothing of it shows under any name until
+    // it is complete; elsewhere at once under a name that says it is still being written,
+    // base + ".nebulor-part-XXXXXX". mode as for open(2): the umask or the folder's default access list
+    // apply. Locked while it is open, so that a later save can tell a crash's leftover from a save in
     // progress. Throws FileError.
-    TemporaryFile(int folder, const std::string& name, Content content, mode_t mode);
+    TemporaryFile(int folder, const std::string& base, Content content, mode_t mode);
     // Removes its hidden name, unless it took the file's place or was kept.
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
@@ -26,7 +27,7 @@ public:
 
     int Descriptor() const { return descriptor_; }
 
-    // Gives it, complete, its hidden name: "." + name + ".nebulor-new-XXXXXX" (or "-old-").
+    // Gives it, complete, its name: base + ".nebulor-new-XXXXXX" (or "-old-").
     void Name();
     const std::string& HiddenName() const { return hiddenName_; }
 

@@ -38,15 +38,37 @@ struct stat Status(const std::string& path) {
     return status;
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 mode_t Mode(const std::string& path) {
     return Status(path).st_mode & 07777;
 }
 
 class FileReplacementTest : public testing::Test {
 protected:
+    FileReplacementTest() {
+        if (CanSwitchUser()) {
+            EXPECT_EQ(chown(userState.Path().c_str(), Nobody().uid, Nobody().gid), 0);
+        }
+    }
+
     std::set<std::string> Entries() const { return nebulor::Entries(directory.Path()); }
 
+    // Acts as user (Nobody(), in the groups given) in a child process, as FileFailureInChild reports it. The
+    // child has what a real user has in their home: a folder of their own for what programs keep.
+    template <typename Action> std::pair<int, std::string> As(const UnprivilegedUser& user, Action&& action) {
+        return FileFailureInChild(
+            [&] { return setenv("XDG_STATE_HOME", userState.Path().c_str(), 1) == 0 && BecomeUser(user); },
+            action);
+    }
+
     TemporaryDirectory directory;
+    TemporaryDirectory userState;
 };
 
 TEST_F(FileReplacementTest, NewFileGetsTheUsualPermissions) {
@@ -269,7 +291,7 @@ TEST_F(FileReplacementTest, RightsOfAnotherUser) {
         const struct stat before = Status(path);
 
         const UnprivilegedUser user{nobody.uid, nobody.gid, c.groups};
-        EXPECT_EQ(FileFailureAs(user, [&] { ReplaceFileContents(path, "0\r\n"); }).first, c.code);
+        EXPECT_EQ(As(user, [&] { ReplaceFileContents(path, "0\r\n"); }).first, c.code);
         EXPECT_EQ(ReadBytes(path), c.code == 0 ? "0\r\n" : OldScene);
         const struct stat after = Status(path);
         EXPECT_EQ(after.st_uid, before.st_uid);
@@ -315,7 +337,7 @@ TEST_F(FileReplacementTest, FullDiskLeavesTheOldFileAsItWas) {
             const UnprivilegedUser nobody = Nobody();
             ASSERT_EQ(chown(path.c_str(), nobody.uid, nobody.gid), 0);
             ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-            failure = FileFailureAs(nobody, [&] { ReplaceFileContents(path, longer); });
+            failure = As(nobody, [&] { ReplaceFileContents(path, longer); });
         } else {
             failure = FileFailure([&] { ReplaceFileContents(path, longer); });
         }
@@ -367,8 +389,8 @@ TEST_F(FileReplacementTest, FailedWriteLeavesTheOldFileWhole) {
 }
 
 // When neither the new bytes nor the old ones can be put down (here the system refuses to set a length),
-// the copy of the old bytes is all that holds them: it stays, named, also in the temporary folder, where it
-// goes when the file's own folder takes no copy.
+// the copy of the old bytes is all that holds them: it stays, named, also in the user's folder for copies,
+// where it goes when the file's own folder takes none.
 TEST_F(FileReplacementTest, AFailedRestoreKeepsTheCopyUnderItsName) {
     if (!CanSwitchUser()) {
         GTEST_SKIP() << "needs root to act as other users";
@@ -376,26 +398,24 @@ TEST_F(FileReplacementTest, AFailedRestoreKeepsTheCopyUnderItsName) {
     const UnprivilegedUser nobody = Nobody();
     fs::permissions(directory.Path(), fs::perms::owner_all | fs::perms::others_exec);
     const std::string folder = directory / "read-only"; // root's: no copy beside the file
-    const std::string temporary = directory / "temporary";
     fs::create_directory(folder);
-    fs::create_directory(temporary);
-    ASSERT_EQ(chown(temporary.c_str(), nobody.uid, nobody.gid), 0);
     const std::string path = folder + "/scene.nbl";
     WriteBytes(path, OldScene);
     ASSERT_EQ(chown(path.c_str(), nobody.uid, nobody.gid), 0);
 
-    const auto failure = FileFailureInChild(
-        [&] {
-            return setenv("TMPDIR", temporary.c_str(), 1) == 0 && BecomeUser(nobody) &&
-                   MakeSystemCallFail(__NR_ftruncate, EIO);
-        },
-        [&] { ReplaceFileContents(path, std::string(1000, 'x')); });
+    const auto failure = As(nobody, [&] {
+        if (MakeSystemCallFail(__NR_ftruncate, EIO)) {
+            ReplaceFileContents(path, std::string(1000, 'x'));
+        }
+    });
     EXPECT_EQ(failure, std::make_pair(EIO, std::string("I/O error 5")));
     EXPECT_EQ(nebulor::Entries(folder), std::set<std::string>{"scene.nbl"});
-    const std::set<std::string> kept = nebulor::Entries(temporary);
+    const fs::path copies = userState.Path() / "nebulor";
+    const std::set<std::string> kept = nebulor::Entries(copies);
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_TRUE(kept.begin()->starts_with(".scene.nbl.nebulor-old-")) << *kept.begin();
-    EXPECT_EQ(ReadBytes(temporary + "/" + *kept.begin()), OldScene);
+    const std::string copyPrefix = Replaced(fs::canonical(path).string(), "/", "%") + ".nebulor-old-";
+    EXPECT_TRUE(kept.begin()->starts_with(copyPrefix)) << *kept.begin();
+    EXPECT_EQ(ReadBytes(copies / *kept.begin()), OldScene);
 }
 
 // A link that another user plants in a sticky folder that anyone may write to (/tmp) is followed only as
@@ -438,9 +458,9 @@ TEST_F(FileReplacementTest, PlantedLinkInAStickyFolder) {
         using Outcome = std::pair<int, std::string>;
         const Outcome refused{5, "File access denied"};
         const Outcome expected = c.followed ? Outcome{0, ""} : refused;
-        const auto opened = FileFailureAs(victim, [&] { InputFile file(link); });
+        const auto opened = As(victim, [&] { InputFile file(link); });
         EXPECT_EQ(opened, expected);
-        const auto saved = FileFailureAs(victim, [&] { ReplaceFileContents(link, OldScene); });
+        const auto saved = As(victim, [&] { ReplaceFileContents(link, OldScene); });
         EXPECT_EQ(saved, expected);
         EXPECT_EQ(ReadBytes(notes), c.followed ? OldScene : "victim's notes");
         EXPECT_TRUE(fs::is_symlink(link));
@@ -451,9 +471,8 @@ TEST_F(FileReplacementTest, PlantedLinkInAStickyFolder) {
         ASSERT_EQ(lchown(folderLink.c_str(), c.linkOwner, c.linkOwner), 0);
         WriteBytes(inVictimFolder, "victim's notes");
         ASSERT_EQ(chown(inVictimFolder.c_str(), victim.uid, victim.gid), 0);
-        EXPECT_EQ(FileFailureAs(victim, [&] { InputFile file(folderLink + "/x.nbl"); }), expected);
-        EXPECT_EQ(FileFailureAs(victim, [&] { ReplaceFileContents(folderLink + "/x.nbl", OldScene); }),
-                  expected);
+        EXPECT_EQ(As(victim, [&] { InputFile file(folderLink + "/x.nbl"); }), expected);
+        EXPECT_EQ(As(victim, [&] { ReplaceFileContents(folderLink + "/x.nbl", OldScene); }), expected);
         EXPECT_EQ(ReadBytes(inVictimFolder), c.followed ? OldScene : "victim's notes");
         EXPECT_EQ(nebulor::Entries(folder), (std::set<std::string>{"x.nbl", "sub"}));
         WriteBytes(notes, "victim's notes");
@@ -526,14 +545,14 @@ TEST_F(FileReplacementTest, IdentityIsCheckedAfterItIsGiven) {
         ASSERT_EQ(chmod(file.c_str(), 02664), 0);
     }
     const ino_t before = Status(path).st_ino;
-    EXPECT_EQ(FileFailureAs(user, [&] { ReplaceFileContents(path, "0\r\n"); }).first, 0);
-    EXPECT_EQ(FileFailureAs(user,
-                            [&] {
-                                const int file = open(twin.c_str(), O_WRONLY | O_CLOEXEC);
-                                EXPECT_EQ(write(file, "0\r\n", 3), 3);
-                                EXPECT_EQ(ftruncate(file, 3), 0);
-                                close(file);
-                            })
+    EXPECT_EQ(As(user, [&] { ReplaceFileContents(path, "0\r\n"); }).first, 0);
+    EXPECT_EQ(As(user,
+                 [&] {
+                     const int file = open(twin.c_str(), O_WRONLY | O_CLOEXEC);
+                     EXPECT_EQ(write(file, "0\r\n", 3), 3);
+                     EXPECT_EQ(ftruncate(file, 3), 0);
+                     close(file);
+                 })
                   .first,
               0);
     EXPECT_EQ(ReadBytes(path), "0\r\n");
@@ -578,9 +597,15 @@ private:
     int reached_ = 0;
 };
 
-// Saves in a child process that is killed at the given stopping point, on a file system with or without
-// unnamed files; false when the save ended first.
-bool SaveKilledAt(const std::string& path, const std::string& bytes, int point, bool unnamedFiles) {
+// Prepares a child process to meet a file system with or without unnamed files.
+std::function<bool()> FileSystem(bool unnamedFiles) {
+    return [unnamedFiles] { return unnamedFiles || LikeAFileSystemWithoutUnnamedFiles(); };
+}
+
+// Saves in a child process, made ready by prepare, that is killed at the given stopping point; false when
+// the save ended first.
+bool SaveKilledAt(const std::string& path, const std::string& bytes, int point,
+                  const std::function<bool()>& prepare) {
     int channel[2];
     if (pipe(channel) != 0) {
         return false;
@@ -588,7 +613,7 @@ bool SaveKilledAt(const std::string& path, const std::string& bytes, int point, 
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        if (!unnamedFiles && !LikeAFileSystemWithoutUnnamedFiles()) {
+        if (!prepare()) {
             _exit(1);
         }
         PauseAt progress(point, channel[1]);
@@ -602,11 +627,6 @@ bool SaveKilledAt(const std::string& path, const std::string& bytes, int point, 
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     return paused;
-}
-
-// Prepares a child process to meet a file system with or without unnamed files.
-std::function<bool()> FileSystem(bool unnamedFiles) {
-    return [unnamedFiles] { return unnamedFiles || LikeAFileSystemWithoutUnnamedFiles(); };
 }
 
 TEST_F(FileReplacementTest, CrashAtAnyPointLeavesOldOrNewWholeAndTheNextSaveClearsUp) {
@@ -644,7 +664,7 @@ TEST_F(FileReplacementTest, CrashAtAnyPointLeavesOldOrNewWholeAndTheNextSaveClea
         }
         std::set<std::string> own = nebulor::Entries(folder);
         int point = 1;
-        for (; SaveKilledAt(path, newer, point, c.unnamedFiles); ++point) {
+        for (; SaveKilledAt(path, newer, point, FileSystem(c.unnamedFiles)); ++point) {
             SCOPED_TRACE(point);
             const std::string now = fs::exists(path) ? ReadBytes(path) : "(none)";
             std::set<std::string> left = nebulor::Entries(folder);
@@ -692,6 +712,57 @@ TEST_F(FileReplacementTest, CrashAtAnyPointLeavesOldOrNewWholeAndTheNextSaveClea
         }
         EXPECT_GT(point, 4);
     }
+}
+
+// A nearly full disk: the copy of the old bytes of a file written in place does not fit beside it. It goes,
+// named, into the user's folder for such copies, under the file's path with "%" for "/", so that a crash in
+// the middle of the write leaves the old content whole where the help says.
+TEST_F(FileReplacementTest, ACopyThatDoesNotFitBesideTheFileSurvivesACrashElsewhere) {
+    const SmallFileSystem disk(1536 * 1024);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "needs root to mount a small file system";
+    }
+    // Two links: written in place. 1.1 MB of the disk's 1.5 MB are taken, so a copy does not fit.
+    const std::string older(1'100'000, 'o');
+    const std::string newer(1'100'000, 'n');
+    const std::string path = disk / "scene.nbl";
+    WriteBytes(path, older);
+    fs::create_hard_link(path, disk / "second.nbl");
+    const std::string state = directory / "state";
+    const fs::path copies = fs::path(state) / "nebulor";
+    const std::string copyPrefix = Replaced(fs::canonical(path).string(), "/", "%") + ".nebulor-old-";
+    const auto prepare = [&] { return setenv("XDG_STATE_HOME", state.c_str(), 1) == 0; };
+    const auto copiesLeft = [&] {
+        return fs::exists(copies) ? nebulor::Entries(copies) : std::set<std::string>{};
+    };
+
+    bool crashedMidWrite = false;
+    int point = 1;
+    for (; SaveKilledAt(path, newer, point, prepare); ++point) {
+        SCOPED_TRACE(point);
+        std::size_t wholeCopies = 0;
+        for (const std::string& name : copiesLeft()) {
+            if (name.starts_with(copyPrefix) && name.size() == copyPrefix.size() + 6) {
+                EXPECT_TRUE(ReadBytes(copies / name) == older) << name << " is not the old content whole";
+                ++wholeCopies;
+            } else {
+                EXPECT_NE(name.find(".nebulor-part-"), std::string::npos) << name;
+            }
+            fs::remove(copies / name);
+        }
+        const std::string now = ReadBytes(path);
+        if (now != older && now != newer) {
+            crashedMidWrite = true;
+            EXPECT_EQ(wholeCopies, 1u);
+            WriteBytes(path, older);
+        }
+        EXPECT_EQ(nebulor::Entries(disk.Path()), (std::set<std::string>{"scene.nbl", "second.nbl"}));
+    }
+    EXPECT_TRUE(crashedMidWrite);
+    EXPECT_EQ(FileFailureInChild(prepare, [&] { ReplaceFileContents(path, newer); }),
+              std::make_pair(0, std::string()));
+    EXPECT_TRUE(ReadBytes(path) == newer);
+    EXPECT_EQ(copiesLeft(), std::set<std::string>{});
 }
 
 // Another program may make the file while a new one is written: it is never replaced, whether or not the
