@@ -309,11 +309,21 @@ std::string RecoveryBase(const LinkedFile& target, const std::string& path) {
     return full;
 }
 
-// A complete, durable, named copy of the file's first length bytes in folder.
-void MakeCopy(std::optional<TemporaryFile>& copy, int folder, const std::string& base, int file, off_t length,
-              FileProgress& progress) {
+// Whoever may read the file may read the copy of its old content: another user's file keeps its owner
+// able to read it after a crash. The file's group and mode, where the copy may take that group; otherwise
+// without the group's rights, which would go to a group of the copier's.
+void ShareAsTheFileIs(int copy, const struct stat& file) {
+    const bool sameGroup = fchown(copy, static_cast<uid_t>(-1), file.st_gid) == 0;
+    [[maybe_unused]] const int changed =
+        fchmod(copy, ((file.st_mode & 0777) | 0600) & (sameGroup ? 0777 : 0707));
+}
+
+// A complete, durable, named copy of the file's old bytes in folder.
+void MakeCopy(std::optional<TemporaryFile>& copy, int folder, const std::string& base, int file,
+              const struct stat& status, FileProgress& progress) {
     copy.emplace(folder, base, TemporaryFile::Content::Old, 0600);
-    CopyBytes(file, copy->Descriptor(), length, &progress);
+    ShareAsTheFileIs(copy->Descriptor(), status);
+    CopyBytes(file, copy->Descriptor(), status.st_size, &progress);
     ThrowIfFailed(fsync(copy->Descriptor()));
     copy->Name();
     SyncFolder(folder);
@@ -340,7 +350,7 @@ void OverwriteInPlace(const LinkedFile& target, const std::string& path, const F
     FileDescriptor recoveryFolder; // outlives the copy made in it
     std::optional<TemporaryFile> copy;
     try {
-        MakeCopy(copy, target.Folder.Get(), "." + target.Name, file.Get(), status.st_size, progress);
+        MakeCopy(copy, target.Folder.Get(), "." + target.Name, file.Get(), status, progress);
     } catch (const FileError& besideFailure) {
         // A full disk or a folder without rights: the reason beside the file is the one to report when the
         // recovery folder takes no copy either.
@@ -348,8 +358,7 @@ void OverwriteInPlace(const LinkedFile& target, const std::string& path, const F
         try {
             recoveryFolder = OpenRecoveryFolder();
             progress.SetTotal(progress.Total() + static_cast<std::uint64_t>(status.st_size));
-            MakeCopy(copy, recoveryFolder.Get(), RecoveryBase(target, path), file.Get(), status.st_size,
-                     progress);
+            MakeCopy(copy, recoveryFolder.Get(), RecoveryBase(target, path), file.Get(), status, progress);
         } catch (const FileError&) {
             throw besideFailure;
         }

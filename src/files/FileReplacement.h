@@ -29,7 +29,8 @@ struct FileContent {
 // other file is written in place, after a copy of its old bytes is made beside it as
 // ".NAME.nebulor-old-XXXXXX", or where its folder takes none (no room, no rights) in the user's own folder
 // for such copies ($XDG_STATE_HOME/nebulor, else ~/.local/state/nebulor) under the file's full path with
-// "%" for "/"; where neither takes it, nothing is written. A failure or a Cancel writes the old bytes back,
+// "%" for "/"; where neither takes it, nothing is written. The copy has the file's group and mode, so
+// that whoever may read the file may read it. A failure or a Cancel writes the old bytes back,
 // and the copy goes once the new content is safely down.
 // After any success, what earlier crashed saves of that file left (all but copies of old content) goes
 // too. A folder, device, pipe or socket is refused before anything is written. progress learns how far the

@@ -765,6 +765,50 @@ TEST_F(FileReplacementTest, ACopyThatDoesNotFitBesideTheFileSurvivesACrashElsewh
     EXPECT_EQ(copiesLeft(), std::set<std::string>{});
 }
 
+// Bob's group-writable file saved by Alice, who shares the group, and killed in the middle of the write: the
+// copy that holds the old content whole has the file's group and mode, so Bob can read it.
+TEST_F(FileReplacementTest, ACopyOfAnotherUsersFileIsReadableByItsOwner) {
+    if (!CanSwitchUser()) {
+        GTEST_SKIP() << "needs root to act as other users";
+    }
+    constexpr gid_t SharedGroup = 4242;
+    const UnprivilegedUser alice{Nobody().uid, Nobody().gid, {SharedGroup}};
+    const UnprivilegedUser bob{SomeoneElse, SomeoneElse, {SharedGroup}};
+    fs::permissions(directory.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    const std::string folder = directory / "shared";
+    fs::create_directory(folder);
+    ASSERT_EQ(chown(folder.c_str(), 0, SharedGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 02775), 0);
+    const std::string path = folder + "/scene.nbl";
+    const std::string older(1'100'000, 'o');
+    WriteBytes(path, older);
+    ASSERT_EQ(chown(path.c_str(), bob.uid, SharedGroup), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+
+    const auto asAlice = [&] {
+        return setenv("XDG_STATE_HOME", userState.Path().c_str(), 1) == 0 && BecomeUser(alice);
+    };
+    std::string copy;
+    for (int point = 1; copy.empty() && SaveKilledAt(path, std::string(1'100'000, 'n'), point, asAlice);
+         ++point) {
+        const bool oldContent = ReadBytes(path) == older;
+        for (const std::string& name : nebulor::Entries(folder)) {
+            if (name.starts_with(".scene.nbl.nebulor-old-")) {
+                if (oldContent) {
+                    fs::remove(folder + "/" + name);
+                } else {
+                    copy = folder + "/" + name;
+                }
+            }
+        }
+    }
+    ASSERT_FALSE(copy.empty()) << "no crash in the middle of the write";
+    EXPECT_TRUE(ReadBytes(copy) == older);
+    EXPECT_EQ(Status(copy).st_gid, SharedGroup);
+    EXPECT_EQ(Mode(copy), 0664u);
+    EXPECT_EQ(As(bob, [&] { InputFile file(copy); }), std::make_pair(0, std::string()));
+}
+
 // Another program may make the file while a new one is written: it is never replaced, whether or not the
 // file system has unnamed files.
 TEST_F(FileReplacementTest, AFileThatAppearsMeanwhileIsNeverReplaced) {
