@@ -55,8 +55,9 @@ private:
 };
 
 // Removes what saves of name that crashed left in folder under the hidden names of new content and of
-// files still being written: only regular files of this user with one link, that no living save holds
-// locked. Best effort: what cannot be checked stays.
+// files still being written, recognised by the whole name: only regular files of this user that no living
+// save holds locked, and whose every link is a name of this file's (its own, a leftover, a copy of old
+// content), so that only the leftover's name goes. Best effort: what cannot be checked stays.
 void RemoveLeftovers(int folder, const std::string& name);
 
 } // namespace nebulor

@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -873,6 +875,88 @@ TEST_F(FileReplacementTest, OnlyLeftoversOfCrashedSavesGo) {
         expected.insert(".scene.nbl.nebulor-new-Other1");
     }
     EXPECT_EQ(Entries(), expected);
+}
+
+// Leftovers belong to the file whose whole name they carry: of two names that begin alike for more than 200
+// bytes, the save of one leaves what a crashed save of the other left.
+TEST_F(FileReplacementTest, LeftoversAreRecognisedByTheWholeName) {
+    for (const std::size_t length : {210, 255}) {
+        SCOPED_TRACE(length);
+        const std::string common(length - 5, 'n');
+        const std::string first = directory / (common + "1.nbl");
+        const std::string second = directory / (common + "2.nbl");
+        WriteBytes(first, OldScene);
+        WriteBytes(second, OldScene);
+        const std::set<std::string> files = Entries();
+        // Killed once the new content of the first has its hidden name.
+        std::set<std::string> left;
+        for (int point = 1; left.empty(); ++point) {
+            ASSERT_TRUE(SaveKilledAt(first, "0\r\n", point, FileSystem(true)));
+            std::ranges::set_difference(Entries(), files, std::inserter(left, left.end()));
+        }
+        ASSERT_EQ(left.size(), 1u);
+        ReplaceFileContents(second, "0\r\n");
+        EXPECT_TRUE(fs::exists(directory / *left.begin())) << "removed by the save of the other file";
+        ReplaceFileContents(first, "0\r\n");
+        EXPECT_EQ(Entries(), files);
+        fs::remove(first);
+        fs::remove(second);
+    }
+}
+
+// Without unnamed files, a file gets its name by a second link and then loses the first. Killed between the
+// two, both names hold one file: the leftover's name goes with the next save; the file, and a copy of old
+// content, stay.
+TEST_F(FileReplacementTest, ALeftoverLinkedToAnotherNameGoesWithTheNextSave) {
+    enum class Kind { New, Renamed, InPlace };
+    const std::pair<const char*, Kind> cases[] = {
+        {"new file", Kind::New}, {"by rename", Kind::Renamed}, {"in place", Kind::InPlace}};
+    for (const auto& [name, kind] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path folder = directory.Path() / name;
+        fs::create_directory(folder);
+        const std::string path = folder / "scene.nbl";
+        if (kind != Kind::New) {
+            WriteBytes(path, OldScene);
+        }
+        if (kind == Kind::InPlace) {
+            fs::create_hard_link(path, folder / "second.nbl");
+        }
+        std::set<std::string> expected = nebulor::Entries(folder);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (LikeAFileSystemWithoutUnnamedFiles() && DieAtSystemCall(__NR_unlinkat)) {
+                ReplaceFileContents(path, "0\r\n");
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended without unlinking";
+        std::size_t linkedLeftovers = 0;
+        for (const std::string& entry : nebulor::Entries(folder)) {
+            linkedLeftovers +=
+                entry.starts_with(".scene.nbl.nebulor-part-") && Status(folder / entry).st_nlink == 2;
+        }
+        ASSERT_EQ(linkedLeftovers, 1u);
+
+        EXPECT_EQ(FileFailureInChild(FileSystem(false), [&] { ReplaceFileContents(path, "1\r\n"); }),
+                  std::make_pair(0, std::string()));
+        EXPECT_EQ(ReadBytes(path), "1\r\n");
+        expected.insert("scene.nbl");
+        std::set<std::string> now = nebulor::Entries(folder);
+        if (kind == Kind::InPlace) {
+            // The copy of the old content was complete when it got its name; it is never removed.
+            const auto copy = std::ranges::find_if(
+                now, [](const std::string& entry) { return entry.starts_with(".scene.nbl.nebulor-old-"); });
+            ASSERT_NE(copy, now.end());
+            EXPECT_EQ(ReadBytes(folder / *copy), OldScene);
+            EXPECT_EQ(Status(folder / *copy).st_nlink, 1u);
+            now.erase(copy);
+        }
+        EXPECT_EQ(now, expected);
+        EXPECT_EQ(Status(path).st_nlink, kind == Kind::InPlace ? 2u : 1u);
+    }
 }
 
 TEST_F(FileReplacementTest, CancelBeforeTheEndChangesNothing) {
