@@ -232,7 +232,8 @@ void CreateFile(const LinkedFile& target, const FileContent& content, FileProgre
 }
 
 // The complete new content in a file of its own, renamed over the old file. False, with nothing
-// changed, where the new file could not take over all of the old one or the folder refuses.
+// changed, where the new file could not take over all of the old one, the folder refuses or the old file
+// is a mount point.
 bool ReplaceByRename(const LinkedFile& target, const FileContent& content, FileProgress& progress,
                      const struct stat& old) {
     const FileDescriptor oldFile(openat(target.Folder.Get(), target.Name.c_str(),

@@ -190,7 +190,7 @@ void TemporaryFile::Keep() {
 bool TemporaryFile::TakePlaceOf(const std::string& name) {
     Name();
     if (renameat(folder_, hiddenName_.c_str(), folder_, name.c_str()) != 0) {
-        if (errno == EPERM) {
+        if (errno == EPERM || errno == EBUSY) {
             return false;
         }
         throw FileErrorFromErrno(errno);

@@ -32,7 +32,8 @@ public:
     const std::string& HiddenName() const { return hiddenName_; }
 
     // Renames it over the file name; false, with nothing changed, where the folder refuses (a sticky
-    // folder, for another user's file). Throws FileError for any other failure.
+    // folder, for another user's file) or the file is a mount point (a file bind-mounted there). Throws
+    // FileError for any other failure.
     bool TakePlaceOf(const std::string& name);
     // Gives it the name of a file that does not exist; throws FileError when one does meanwhile.
     void BecomeNew(const std::string& name);

@@ -20,6 +20,7 @@
 #include <iterator>
 #include <set>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -349,6 +350,30 @@ TEST_F(FileReplacementTest, FullDiskLeavesTheOldFileAsItWas) {
         }
         EXPECT_EQ(nebulor::Entries(folder), before);
     }
+}
+
+// A file bind-mounted over another cannot be renamed over (EBUSY): it is written in place, as any other
+// file that cannot be replaced whole.
+TEST_F(FileReplacementTest, ABindMountedFileIsWrittenInPlace) {
+    const std::string source = directory / "source.nbl";
+    const std::string folder = directory / "mounted";
+    const std::string path = folder + "/scene.nbl";
+    WriteBytes(source, OldScene);
+    fs::create_directory(folder);
+    WriteBytes(path, "under the mount");
+    {
+        if (mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            GTEST_SKIP() << "needs root to mount";
+        }
+        const struct Unmount {
+            const std::string& at;
+            ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+        } unmount{path};
+        EXPECT_NO_THROW(ReplaceFileContents(path, "0\r\n"));
+        EXPECT_EQ(nebulor::Entries(folder), std::set<std::string>{"scene.nbl"});
+    }
+    EXPECT_EQ(ReadBytes(source), "0\r\n");
+    EXPECT_EQ(ReadBytes(path), "under the mount");
 }
 
 // A file size limit makes the write fail part way, as a full disk would.
