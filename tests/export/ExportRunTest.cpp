@@ -175,6 +175,44 @@ TEST(ExportRunTest, TheTableHoldsTheWindowsStateBitForBit) {
     window.ExpectRowsTickByTick(rows, 7, 250);
 }
 
+// Three bodies, each pulled by the other two, against the step worked with exact fractions
+// (tests/support/ExactStep.py) rather than against the window: an acceleration component summed in double
+// anywhere changes these rows, from the program and from the window alike.
+TEST(ExportRunTest, TheFigureEightFollowsTheExactlyWorkedStep) {
+    TemporaryDirectory folder;
+    const std::string table = folder / "osmica.csv";
+    const ProgramAnswer answer = RunProgram(Arguments(
+        {"--trajectory", table, "--steps", "2000", "--every", "1000", NEBULOR_SCENES_DIR "/osmica.nbl"}));
+    ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();
+    const std::vector<Row> rows = ReadTable(table);
+    // clang-format off
+    const struct {
+        int64_t step;
+        int body;
+        double x, y, vx, vy;
+    } expected[] = {
+        {1000, 1,  0x1.eaa6fcb325707p+6, -0x1.a3f8bede9be5ep+5,  0x1.9ac656b72ceb1p+4,  0x1.bbefc0811af41p+2},
+        {1000, 2, -0x1.47fe5327a2aa0p+7,  0x1.24368e24aeb09p+4,  0x1.6cdba575b2e09p+2,  0x1.c11f73067e148p+3},
+        {1000, 3,  0x1.4aab53383fc0fp+5,  0x1.11dd77cc44856p+5, -0x1.f5fd401499a35p+4, -0x1.4f8ba9a385c85p+4},
+        {2000, 1,  0x1.42a1a9e88165bp+6, -0x1.a80803ae4c62dp+5,  0x1.0b0d74b12ca81p+5, -0x1.101f809beb8c2p+3},
+        {2000, 2, -0x1.4fb8602f876f8p+7, -0x1.6d5452923991cp-1, -0x1.2efa6af069ccfp-1,  0x1.c1e4db0ec497cp+3},
+        {2000, 3,  0x1.5ccf16768d76dp+6,  0x1.adbd54f8952e7p+5, -0x1.06518b056b013p+5, -0x1.638ab4e5b21b4p+2},
+    };
+    // clang-format on
+    ASSERT_EQ(rows.size(), 3u + std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const auto& e = expected[i];
+        const Row& row = rows[3 + i];
+        SCOPED_TRACE(testing::Message() << "step " << e.step << ", body " << e.body);
+        EXPECT_EQ(row.step, e.step);
+        EXPECT_EQ(row.body, e.body);
+        EXPECT_TRUE(SameBits(row.x, e.x)) << std::hexfloat << row.x;
+        EXPECT_TRUE(SameBits(row.y, e.y)) << std::hexfloat << row.y;
+        EXPECT_TRUE(SameBits(row.vx, e.vx)) << std::hexfloat << row.vx;
+        EXPECT_TRUE(SameBits(row.vy, e.vy)) << std::hexfloat << row.vy;
+    }
+}
+
 TEST(ExportRunTest, AHaltEndsTheTableWithItsStepAndThePictureShowsThePairInRed) {
     TemporaryDirectory folder;
     const std::string scene = folder / "trk.nbl";
