@@ -292,24 +292,40 @@ TEST(ExportRunTest, AnArithmeticErrorEndsTheRunWithTheTableUpToTheStepBeforeIt) 
     const std::string scene = folder / "ven.nbl";
     // 1e308 + 3.125e306 k leaves the double range in step 26, once the body has moved.
     WriteBytes(scene, SceneBytes("1", {"Ubežnik", "1e308", "0", "1e308", "0", "0", "1"}));
-    const std::string table = folder / "ven.csv";
-    WriteBytes(table, "staro");
-    const ProgramAnswer answer =
-        RunProgram(Arguments({"--trajectory", table, "--steps", "100", "--every", "10", scene}));
-    EXPECT_EQ(answer.status, 1);
-    EXPECT_EQ(answer.errors, QStringLiteral("nebulor: Tek se je v koraku 26 ustavil zaradi računske napake: "
-                                            "Floating point overflow.\n"));
-    const std::vector<Row> rows = ReadTable(table);
-    ASSERT_EQ(rows.size(), 4u);
     double x = 1e308;
     const double perStep = 1e308 / 32;
     for (int step = 1; step <= 25; ++step) {
         x += perStep; // exact in extended precision, so rounded once either way
     }
-    EXPECT_EQ(rows[2].step, 20);
-    EXPECT_EQ(rows[3].step, 25);
-    EXPECT_TRUE(SameBits(rows[3].x, x)) << rows[3].x << " " << x;
-    EXPECT_TRUE(SameBits(rows[3].vx, 1e308));
+    // The last row is step 25, once, wherever the rows fall.
+    const struct {
+        const char* every;
+        std::vector<int64_t> steps;
+    } cases[] = {
+        {"10", {0, 10, 20, 25}},
+        {"5", {0, 5, 10, 15, 20, 25}}, // the fault one step past a row
+        {"26", {0, 25}},               // the fault in a row's step
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "--every " << c.every);
+        const std::string table = folder / "ven.csv";
+        WriteBytes(table, "staro");
+        const ProgramAnswer answer =
+            RunProgram(Arguments({"--trajectory", table, "--steps", "100", "--every", c.every, scene}));
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_EQ(answer.errors,
+                  QStringLiteral("nebulor: Tek se je v koraku 26 ustavil zaradi računske napake: "
+                                 "Floating point overflow.\n"));
+        const std::vector<Row> rows = ReadTable(table);
+        std::vector<int64_t> steps;
+        for (const Row& row : rows) {
+            steps.push_back(row.step);
+        }
+        EXPECT_EQ(steps, c.steps);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_TRUE(SameBits(rows.back().x, x)) << rows.back().x << " " << x;
+        EXPECT_TRUE(SameBits(rows.back().vx, 1e308));
+    }
 }
 
 // What must come out of a bad line or a bad scene: the message, the ways to use the program where the line
