@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/FileListColumns.h"
+#include "app/FileNameText.h"
 #include "app/FileProgressDialog.h"
 #include "app/NonUtf8FileNames.h"
 #include "scene/SceneFile.h"

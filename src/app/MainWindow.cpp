@@ -5,7 +5,7 @@
 #include "app/SpeedBar.h"
 #include "app/SurfaceDescription.h"
 #include "app/SurfaceView.h"
-#include "export/UserLocale.h"
+#include "app/UserLocale.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/ErrorReporting.h"
 #include "widgets/Keyboard.h"

@@ -2,7 +2,7 @@
 
 // The motion of a run as a table for a spreadsheet: CSV, UTF-8, one row per body and step.
 
-#include "scene/ByteSink.h"
+#include "files/ByteSink.h"
 #include "simulation/BodyTable.h"
 #include "simulation/SimulationState.h"
 

@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "scene/FileError.h"
+#include "files/FileError.h"
 #include "simulation/NumberConversion.h"
 #include "support/ModalDriver.h"
 #include "support/QStringPrinting.h"
