@@ -2,6 +2,7 @@
 // own Start and ticks in this process: the same numbers and the same pixels.
 
 #include "app/MainWindow.h"
+#include "support/FailingSystemCall.h"
 #include "support/ProgramRun.h"
 #include "support/SceneBytes.h"
 #include "support/SurfacePixels.h"
@@ -27,7 +28,9 @@
 #include <cstring>
 #include <filesystem>
 #include <pty.h>
+#include <set>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -325,6 +328,29 @@ TEST(ExportRunTest, AnArithmeticErrorEndsTheRunWithTheTableUpToTheStepBeforeIt) 
         ASSERT_FALSE(rows.empty());
         EXPECT_TRUE(SameBits(rows.back().x, x)) << rows.back().x << " " << x;
         EXPECT_TRUE(SameBits(rows.back().vx, 1e308));
+    }
+}
+
+// A disk that fails every flush: each output stays as it was, and the failure is told as the error box tells
+// it. EIO is errno 5, and must not read as code 5, "File access denied".
+TEST(ExportRunTest, AFailedFlushLeavesTheOldOutputAndSaysWhy) {
+    TemporaryDirectory folder;
+    const std::string scene = folder / "scena.nbl";
+    WriteBytes(scene, DefaultSceneBytes());
+    for (const char* option : {"--trajectory", "--picture"}) {
+        SCOPED_TRACE(option);
+        const std::string output = folder / "izhod";
+        WriteBytes(output, "staro");
+        const ProgramAnswer answer =
+            RunProgram(Arguments({option, output, "--steps", "5", scene}), {}, {}, [] {
+                if (!MakeSystemCallFail(__NR_fsync, EIO) || !MakeSystemCallFail(__NR_fdatasync, EIO)) {
+                    _exit(125);
+                }
+            });
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_EQ(answer.errors, QString::fromStdString("nebulor: " + output + ": I/O error 5.\n"));
+        EXPECT_EQ(ReadBytes(output), "staro");
+        EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"scena.nbl", "izhod"}));
     }
 }
 
