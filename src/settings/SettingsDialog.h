@@ -24,7 +24,11 @@ public:
     SettingsDialog(BodyTable& table, SimulationState& state, QWidget* parent = nullptr);
     ~SettingsDialog() override;
 
-    // Runs each time the dialog opens.
+    // The Settings command's opening: PrepareToEdit, then the dialog, modal, until it closes; its result.
+    // Shown again by the window system while it is open (restored from an icon, say), the dialog prepares
+    // nothing again, so Cancel still gives back the table of this opening.
+    int Edit();
+    // The table as the store holds it, the count, and the Cancel snapshot: once per opening.
     void PrepareToEdit();
     void AddBody();
     void DeleteBody();
@@ -34,7 +38,6 @@ public:
     QString CountText() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

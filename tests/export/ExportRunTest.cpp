@@ -2,6 +2,7 @@
 // own Start and ticks in this process: the same numbers and the same pixels.
 
 #include "app/MainWindow.h"
+#include "support/FailingSystemCall.h"
 #include "support/ProgramRun.h"
 #include "support/SceneBytes.h"
 #include "support/SurfacePixels.h"
@@ -27,7 +28,9 @@
 #include <cstring>
 #include <filesystem>
 #include <pty.h>
+#include <set>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -175,6 +178,44 @@ TEST(ExportRunTest, TheTableHoldsTheWindowsStateBitForBit) {
     window.ExpectRowsTickByTick(rows, 7, 250);
 }
 
+// Three bodies, each pulled by the other two, against the step worked with exact fractions
+// (tests/support/ExactStep.py) rather than against the window: an acceleration component summed in double
+// anywhere changes these rows, from the program and from the window alike.
+TEST(ExportRunTest, TheFigureEightFollowsTheExactlyWorkedStep) {
+    TemporaryDirectory folder;
+    const std::string table = folder / "osmica.csv";
+    const ProgramAnswer answer = RunProgram(Arguments(
+        {"--trajectory", table, "--steps", "2000", "--every", "1000", NEBULOR_SCENES_DIR "/osmica.nbl"}));
+    ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();
+    const std::vector<Row> rows = ReadTable(table);
+    // clang-format off
+    const struct {
+        int64_t step;
+        int body;
+        double x, y, vx, vy;
+    } expected[] = {
+        {1000, 1,  0x1.eaa6fcb325707p+6, -0x1.a3f8bede9be5ep+5,  0x1.9ac656b72ceb1p+4,  0x1.bbefc0811af41p+2},
+        {1000, 2, -0x1.47fe5327a2aa0p+7,  0x1.24368e24aeb09p+4,  0x1.6cdba575b2e09p+2,  0x1.c11f73067e148p+3},
+        {1000, 3,  0x1.4aab53383fc0fp+5,  0x1.11dd77cc44856p+5, -0x1.f5fd401499a35p+4, -0x1.4f8ba9a385c85p+4},
+        {2000, 1,  0x1.42a1a9e88165bp+6, -0x1.a80803ae4c62dp+5,  0x1.0b0d74b12ca81p+5, -0x1.101f809beb8c2p+3},
+        {2000, 2, -0x1.4fb8602f876f8p+7, -0x1.6d5452923991cp-1, -0x1.2efa6af069ccfp-1,  0x1.c1e4db0ec497cp+3},
+        {2000, 3,  0x1.5ccf16768d76dp+6,  0x1.adbd54f8952e7p+5, -0x1.06518b056b013p+5, -0x1.638ab4e5b21b4p+2},
+    };
+    // clang-format on
+    ASSERT_EQ(rows.size(), 3u + std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const auto& e = expected[i];
+        const Row& row = rows[3 + i];
+        SCOPED_TRACE(testing::Message() << "step " << e.step << ", body " << e.body);
+        EXPECT_EQ(row.step, e.step);
+        EXPECT_EQ(row.body, e.body);
+        EXPECT_TRUE(SameBits(row.x, e.x)) << std::hexfloat << row.x;
+        EXPECT_TRUE(SameBits(row.y, e.y)) << std::hexfloat << row.y;
+        EXPECT_TRUE(SameBits(row.vx, e.vx)) << std::hexfloat << row.vx;
+        EXPECT_TRUE(SameBits(row.vy, e.vy)) << std::hexfloat << row.vy;
+    }
+}
+
 TEST(ExportRunTest, AHaltEndsTheTableWithItsStepAndThePictureShowsThePairInRed) {
     TemporaryDirectory folder;
     const std::string scene = folder / "trk.nbl";
@@ -254,24 +295,63 @@ TEST(ExportRunTest, AnArithmeticErrorEndsTheRunWithTheTableUpToTheStepBeforeIt) 
     const std::string scene = folder / "ven.nbl";
     // 1e308 + 3.125e306 k leaves the double range in step 26, once the body has moved.
     WriteBytes(scene, SceneBytes("1", {"Ubežnik", "1e308", "0", "1e308", "0", "0", "1"}));
-    const std::string table = folder / "ven.csv";
-    WriteBytes(table, "staro");
-    const ProgramAnswer answer =
-        RunProgram(Arguments({"--trajectory", table, "--steps", "100", "--every", "10", scene}));
-    EXPECT_EQ(answer.status, 1);
-    EXPECT_EQ(answer.errors, QStringLiteral("nebulor: Tek se je v koraku 26 ustavil zaradi računske napake: "
-                                            "Floating point overflow.\n"));
-    const std::vector<Row> rows = ReadTable(table);
-    ASSERT_EQ(rows.size(), 4u);
     double x = 1e308;
     const double perStep = 1e308 / 32;
     for (int step = 1; step <= 25; ++step) {
         x += perStep; // exact in extended precision, so rounded once either way
     }
-    EXPECT_EQ(rows[2].step, 20);
-    EXPECT_EQ(rows[3].step, 25);
-    EXPECT_TRUE(SameBits(rows[3].x, x)) << rows[3].x << " " << x;
-    EXPECT_TRUE(SameBits(rows[3].vx, 1e308));
+    // The last row is step 25, once, wherever the rows fall.
+    const struct {
+        const char* every;
+        std::vector<int64_t> steps;
+    } cases[] = {
+        {"10", {0, 10, 20, 25}},
+        {"5", {0, 5, 10, 15, 20, 25}}, // the fault one step past a row
+        {"26", {0, 25}},               // the fault in a row's step
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "--every " << c.every);
+        const std::string table = folder / "ven.csv";
+        WriteBytes(table, "staro");
+        const ProgramAnswer answer =
+            RunProgram(Arguments({"--trajectory", table, "--steps", "100", "--every", c.every, scene}));
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_EQ(answer.errors,
+                  QStringLiteral("nebulor: Tek se je v koraku 26 ustavil zaradi računske napake: "
+                                 "Floating point overflow.\n"));
+        const std::vector<Row> rows = ReadTable(table);
+        std::vector<int64_t> steps;
+        for (const Row& row : rows) {
+            steps.push_back(row.step);
+        }
+        EXPECT_EQ(steps, c.steps);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_TRUE(SameBits(rows.back().x, x)) << rows.back().x << " " << x;
+        EXPECT_TRUE(SameBits(rows.back().vx, 1e308));
+    }
+}
+
+// A disk that fails every flush: each output stays as it was, and the failure is told as the error box tells
+// it. EIO is errno 5, and must not read as code 5, "File access denied".
+TEST(ExportRunTest, AFailedFlushLeavesTheOldOutputAndSaysWhy) {
+    TemporaryDirectory folder;
+    const std::string scene = folder / "scena.nbl";
+    WriteBytes(scene, DefaultSceneBytes());
+    for (const char* option : {"--trajectory", "--picture"}) {
+        SCOPED_TRACE(option);
+        const std::string output = folder / "izhod";
+        WriteBytes(output, "staro");
+        const ProgramAnswer answer =
+            RunProgram(Arguments({option, output, "--steps", "5", scene}), {}, {}, [] {
+                if (!MakeSystemCallFail(__NR_fsync, EIO) || !MakeSystemCallFail(__NR_fdatasync, EIO)) {
+                    _exit(125);
+                }
+            });
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_EQ(answer.errors, QString::fromStdString("nebulor: " + output + ": I/O error 5.\n"));
+        EXPECT_EQ(ReadBytes(output), "staro");
+        EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"scena.nbl", "izhod"}));
+    }
 }
 
 // What must come out of a bad line or a bad scene: the message, the ways to use the program where the line

@@ -415,6 +415,48 @@ TEST_F(FileReplacementTest, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"scene.nbl", "linked.nbl", "second.nbl"}));
 }
 
+// A disk that fails every flush: the written bytes never count as saved, so the old file stays as it was
+// and the failure says why. EIO is errno 5, and must not read as code 5, "File access denied".
+TEST_F(FileReplacementTest, AFailedFlushLeavesTheOldFileWhole) {
+    struct Case {
+        const char* name;
+        bool exists;
+        bool secondLink; // written in place
+    };
+    const Case cases[] = {
+        {"new file", false, false},
+        {"replaced by rename", true, false},
+        {"written in place beside a second link", true, true},
+    };
+    const std::string temporary = directory / "temporary";
+    fs::create_directory(temporary);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = directory / "scenes";
+        const std::string path = folder + "/scene.nbl";
+        fs::create_directory(folder);
+        if (c.exists) {
+            WriteBytes(path, OldScene);
+        }
+        if (c.secondLink) {
+            fs::create_hard_link(path, folder + "/copy.nbl");
+        }
+        const std::set<std::string> before = nebulor::Entries(folder);
+        const auto failure = FileFailureInChild(
+            [&] {
+                return setenv("TMPDIR", temporary.c_str(), 1) == 0 && MakeSystemCallFail(__NR_fsync, EIO) &&
+                       MakeSystemCallFail(__NR_fdatasync, EIO);
+            },
+            [&] { ReplaceFileContents(path, std::string(1000, 'x')); });
+        EXPECT_EQ(failure, std::make_pair(EIO, std::string("I/O error 5")));
+        EXPECT_EQ(nebulor::Entries(folder), before);
+        if (c.exists) {
+            EXPECT_EQ(ReadBytes(path), OldScene);
+        }
+        fs::remove_all(folder);
+    }
+}
+
 // When neither the new bytes nor the old ones can be put down (here the system refuses to set a length),
 // the copy of the old bytes is all that holds them: it stays, named, also in the user's folder for copies,
 // where it goes when the file's own folder takes none.
