@@ -22,10 +22,10 @@ namespace {
 // Where the links to this process's descriptors lie: "/proc/self/fd/N" leads to whatever N is open on.
 const QString LinkFolder = QStringLiteral("/proc/self/fd");
 
-// The folder of a path (as text or bytes): all before its last "/", or "/" itself.
-template <typename Path> Path FolderOf(const Path& path) {
-    const auto slash = path.rfind('/');
-    return slash == Path::npos ? Path() : path.substr(0, slash == 0 ? 1 : slash);
+// The folder of a path, as bytes or as text: all before its last "/", or "/" itself.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 QString FolderOf(const QString& path) {
@@ -67,8 +67,7 @@ FileDialog::~FileDialog() {
         setDirectory(FileNameText(folder));
     }
     QStringList kept = history();
-    kept.removeIf(
-        [this](const QString& path) { return RealPath(path) != path || path.startsWith(LinkFolder); });
+    kept.removeIf([](const QString& path) { return path.startsWith(LinkFolder); });
     setHistory(kept);
     for (const auto& [descriptor, folder] : links_) {
         ::close(descriptor);
@@ -109,7 +108,7 @@ QString FileDialog::ReadablePath(const QString& path, bool isFolder) {
             return LinkFolder + u'/' + QString::number(descriptor) + rest;
         }
     }
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
         return path; // gone: Qt shows what it shows for any folder that is not there
     }
