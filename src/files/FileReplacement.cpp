@@ -265,8 +265,7 @@ bool ReplaceByRename(const LinkedFile& target, const FileContent& content, FileP
 
 // Where a copy of the old bytes goes when the file's own folder takes none: $XDG_STATE_HOME/nebulor, else
 // ~/.local/state/nebulor, made when missing. Kept across a restart, unlike the temporary folder, which is
-// emptied at boot; only this user's, since the copies are of files that others may not read. Throws
-// FileError.
+// emptied at boot; this user's, and nobody else may change what lies there. Throws FileError.
 FileDescriptor OpenRecoveryFolder() {
     const char* state = std::getenv("XDG_STATE_HOME");
     std::string folder;
@@ -292,7 +291,7 @@ FileDescriptor OpenRecoveryFolder() {
     if (!opened.IsOpen() || fstat(opened.Get(), &status) != 0) {
         throw FileErrorFromErrno(errno);
     }
-    if (status.st_uid != geteuid() || (status.st_mode & 0077) != 0) {
+    if (status.st_uid != geteuid() || (status.st_mode & 0022) != 0) {
         throw FileErrorFromErrno(EACCES);
     }
     return opened;
@@ -319,11 +318,14 @@ void ShareAsTheFileIs(int copy, const struct stat& file) {
         fchmod(copy, ((file.st_mode & 0777) | 0600) & (sameGroup ? 0777 : 0707));
 }
 
-// A complete, durable, named copy of the file's old bytes in folder.
+// A complete, durable, named copy of the file's old bytes in folder: shared as the file is beside it, and
+// for this user alone in the recovery folder, which others may be able to list.
 void MakeCopy(std::optional<TemporaryFile>& copy, int folder, const std::string& base, int file,
-              const struct stat& status, FileProgress& progress) {
+              const struct stat& status, bool beside, FileProgress& progress) {
     copy.emplace(folder, base, TemporaryFile::Content::Old, 0600);
-    ShareAsTheFileIs(copy->Descriptor(), status);
+    if (beside) {
+        ShareAsTheFileIs(copy->Descriptor(), status);
+    }
     CopyBytes(file, copy->Descriptor(), status.st_size, &progress);
     ThrowIfFailed(fsync(copy->Descriptor()));
     copy->Name();
@@ -351,7 +353,7 @@ void OverwriteInPlace(const LinkedFile& target, const std::string& path, const F
     FileDescriptor recoveryFolder; // outlives the copy made in it
     std::optional<TemporaryFile> copy;
     try {
-        MakeCopy(copy, target.Folder.Get(), "." + target.Name, file.Get(), status, progress);
+        MakeCopy(copy, target.Folder.Get(), "." + target.Name, file.Get(), status, true, progress);
     } catch (const FileError& besideFailure) {
         // A full disk or a folder without rights: the reason beside the file is the one to report when the
         // recovery folder takes no copy either.
@@ -359,7 +361,8 @@ void OverwriteInPlace(const LinkedFile& target, const std::string& path, const F
         try {
             recoveryFolder = OpenRecoveryFolder();
             progress.SetTotal(progress.Total() + static_cast<std::uint64_t>(status.st_size));
-            MakeCopy(copy, recoveryFolder.Get(), RecoveryBase(target, path), file.Get(), status, progress);
+            MakeCopy(copy, recoveryFolder.Get(), RecoveryBase(target, path), file.Get(), status, false,
+                     progress);
         } catch (const FileError&) {
             throw besideFailure;
         }

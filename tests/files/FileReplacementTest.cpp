@@ -813,6 +813,7 @@ TEST_F(FileReplacementTest, ACopyThatDoesNotFitBesideTheFileSurvivesACrashElsewh
         for (const std::string& name : copiesLeft()) {
             if (name.starts_with(copyPrefix) && name.size() == copyPrefix.size() + 6) {
                 EXPECT_TRUE(ReadBytes(copies / name) == older) << name << " is not the old content whole";
+                EXPECT_EQ(Mode(copies / name), 0600u); // the user's alone, whatever the file's mode
                 ++wholeCopies;
             } else {
                 EXPECT_NE(name.find(".nebulor-part-"), std::string::npos) << name;
@@ -828,6 +829,7 @@ TEST_F(FileReplacementTest, ACopyThatDoesNotFitBesideTheFileSurvivesACrashElsewh
         EXPECT_EQ(nebulor::Entries(disk.Path()), (std::set<std::string>{"scene.nbl", "second.nbl"}));
     }
     EXPECT_TRUE(crashedMidWrite);
+    EXPECT_EQ(Mode(copies), 0700u);
     EXPECT_EQ(FileFailureInChild(prepare, [&] { ReplaceFileContents(path, newer); }),
               std::make_pair(0, std::string()));
     EXPECT_TRUE(ReadBytes(path) == newer);
