@@ -51,7 +51,8 @@ MeasuredReal PotentialEnergy(const SimulationState& state) {
         }
         sum += state.Masses[i] * pull;
     }
-    return -TableGravitationalConstant * sum;
+    // Without a pair, 0 and not -0, which a table would show as such.
+    return sum == 0 ? 0 : -TableGravitationalConstant * sum;
 }
 
 Sums Sum(const SimulationState& state) {
