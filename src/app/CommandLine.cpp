@@ -149,8 +149,7 @@ CommandLine::CommandLine()
       trajectory_(QStringLiteral("trajectory"), QStringLiteral("Zapiše tabelo gibanja (CSV) v datoteko."),
                   QStringLiteral("datoteka")),
       quantities_(QStringLiteral("quantities"),
-                  QStringLiteral("Zapiše tabelo energij, gibalne in vrtilne količine ter težišča (CSV) v "
-                                 "datoteko."),
+                  QStringLiteral("Zapiše tabelo količin sistema (CSV) v datoteko."),
                   QStringLiteral("datoteka")),
       picture_(QStringLiteral("picture"), QStringLiteral("Zapiše sliko risalne površine (PNG) v datoteko."),
                QStringLiteral("datoteka")),
