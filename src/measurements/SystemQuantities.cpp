@@ -59,6 +59,10 @@ Sums Sum(const SimulationState& state) {
     Sums sums;
     const auto& positions = state.Positions[state.CurrentBuffer];
     for (int b = 1; b <= LastBody(state); ++b) {
+        // A massless body adds 0 to every sum: the ring scene's 24 cost nothing.
+        if (state.Masses[b] == 0.0) {
+            continue;
+        }
         const MeasuredReal m = state.Masses[b];
         const MeasuredReal vx = static_cast<MeasuredReal>(state.Velocities[b].x) * VelocityDivisor;
         const MeasuredReal vy = static_cast<MeasuredReal>(state.Velocities[b].y) * VelocityDivisor;
@@ -114,6 +118,9 @@ SystemQuantities MeasureSystem(const SimulationState& state, int64_t step, Measu
     const auto& positions = state.Positions[state.CurrentBuffer];
     MeasuredReal angular = 0;
     for (int b = 1; b <= LastBody(state); ++b) {
+        if (state.Masses[b] == 0.0) {
+            continue;
+        }
         const MeasuredReal x = positions[b].x - cx;
         const MeasuredReal y = positions[b].y - cy;
         const MeasuredReal vx = static_cast<MeasuredReal>(state.Velocities[b].x) * VelocityDivisor - cvx;
