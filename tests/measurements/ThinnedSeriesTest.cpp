@@ -26,6 +26,10 @@ TEST(ThinnedSeriesTest, KeepsPointsSpreadEvenlyWithinItsCapacity) {
         {4, 9, {0, 40, 80}, 4},
         {4, 17, {0, 80, 160}, 8},
         {2, 5, {0, 40}, 4},
+        // An odd capacity: full at the fourth (30), which falls between the points kept from then on.
+        {3, 4, {0, 20}, 2},
+        {3, 7, {0, 40}, 4},
+        {3, 9, {0, 40, 80}, 4},
         {6, 12, {0, 20, 40, 60, 80, 100}, 2},
         // Full again at the thirteenth, which is kept: 0, 40, 80 stay, then 120.
         {6, 13, {0, 40, 80, 120}, 4},
