@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/UserLocale.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
@@ -226,6 +228,7 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
         Refuse(QStringLiteral("Manjka število korakov (--steps N)."));
     }
     request.Steps = PositiveCount(steps_);
+    request.DecimalSeparator = UserDecimalSeparator();
     if (parser_.isSet(trajectory_)) {
         request.TrajectoryFile = ArgumentBytes(parser_.value(trajectory_), argc, argv);
         request.Elements = parser_.isSet(elements_);

@@ -23,6 +23,8 @@ struct ExportRequest {
     bool Trails = false;                       // the picture shows the bodies' paths
     int Width = DefaultWidth;                  // the picture's drawing surface, in pixels
     int Height = DefaultHeight;
+    // The scene's numbers are read, and the table's written, with it: the user's, as the window has it.
+    char DecimalSeparator = '.';
 };
 
 // An output file the request names, as a message calls it.

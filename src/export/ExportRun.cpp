@@ -10,11 +10,12 @@
 #include "export/QuantitiesTable.h"
 #include "export/RunTable.h"
 #include "export/TrajectoryTable.h"
-#include "export/UserLocale.h"
+#include "files/ErrorSentence.h"
+#include "files/FileReplacement.h"
+#include "files/LinkFollowing.h"
+#include "files/SameFile.h"
 #include "measurements/Measurements.h"
 #include "measurements/PeriodTracker.h"
-#include "scene/FileReplacement.h"
-#include "scene/LinkFollowing.h"
 #include "scene/SceneFile.h"
 #include "scene/SceneReader.h"
 #include "simulation/BodyTable.h"
@@ -25,14 +26,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 namespace nebulor {
@@ -47,14 +46,6 @@ class ExportFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// The message with a full stop where it ends in a character that sorts after ".", as the error box shows it.
-std::string Sentence(std::string message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
-        message += '.';
-    }
-    return message;
-}
 
 // Names and cells come from files: their control characters never reach the terminal as such. C1 controls
 // are the UTF-8 of the bytes that code page 1250 leaves unassigned.
@@ -86,27 +77,8 @@ template <typename Work> void AtFile(const std::string& path, Work&& work) {
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& error) {
-        throw ExportFailure(Printable(path) + ": " + Printable(Sentence(error.what())));
+        throw ExportFailure(Printable(path) + ": " + Printable(ErrorSentence(error.what())));
     }
-}
-
-// Whether two paths name one file, however they are spelt: through links, other names of its folder or a
-// second hard link. Both outputs written there would leave only the one written last.
-bool SameFile(const std::string& first, const std::string& second) {
-    const LinkedFile one = FollowLinks(first);
-    const LinkedFile other = FollowLinks(second);
-    struct stat oneFolder {};
-    struct stat otherFolder {};
-    if (fstat(one.Folder.Get(), &oneFolder) == 0 && fstat(other.Folder.Get(), &otherFolder) == 0 &&
-        oneFolder.st_dev == otherFolder.st_dev && oneFolder.st_ino == otherFolder.st_ino &&
-        one.Name == other.Name) {
-        return true;
-    }
-    struct stat oneFile {};
-    struct stat otherFile {};
-    return fstatat(one.Folder.Get(), one.Name.c_str(), &oneFile, AT_SYMLINK_NOFOLLOW) == 0 &&
-           fstatat(other.Folder.Get(), other.Name.c_str(), &otherFile, AT_SYMLINK_NOFOLLOW) == 0 &&
-           oneFile.st_dev == otherFile.st_dev && oneFile.st_ino == otherFile.st_ino;
 }
 
 // The table's words for the rows a conversion reads.
@@ -152,7 +124,7 @@ private:
 class ExportRun {
 public:
     ExportRun(const ExportRequest& request, const Interruption& interruption)
-        : request_(request), interruption_(interruption), decimalSeparator_(UserDecimalSeparator()) {}
+        : request_(request), interruption_(interruption), decimalSeparator_(request.DecimalSeparator) {}
 
     // Open's steps: the table, the body count and the start configuration from the scene file.
     void OpenScene();
@@ -203,7 +175,7 @@ void ExportRun::OpenScene() {
         if (cell != nullptr) {
             where += ", telo " + BodyText(cell->Column) + ", vrstica " + RowName(cell->Row);
         }
-        throw ExportFailure(where + ": " + Printable(Sentence(error.what())));
+        throw ExportFailure(where + ": " + Printable(ErrorSentence(error.what())));
     }
     state_.CurrentBuffer = 0;
 }
@@ -371,7 +343,7 @@ int ExportRun::Report(const std::string& programName) const {
     if (end_->Outcome.Fault != nullptr) {
         std::fprintf(stderr, "%s: Tek se je v koraku %lld ustavil zaradi računske napake: %s\n",
                      programName.c_str(), static_cast<long long>(end_->Step),
-                     Sentence(end_->Outcome.Fault).c_str());
+                     ErrorSentence(end_->Outcome.Fault).c_str());
         return 1;
     }
     std::string pairs;

@@ -3,8 +3,8 @@
 // The quantities of a run as a table for a spreadsheet: one row per reported step.
 
 #include "export/RunTable.h"
+#include "files/ByteSink.h"
 #include "measurements/Measurements.h"
-#include "scene/ByteSink.h"
 
 #include <optional>
 #include <string>

@@ -3,8 +3,8 @@
 // The motion of a run as a table for a spreadsheet: CSV, UTF-8, one row per body and step.
 
 #include "export/RunTable.h"
+#include "files/ByteSink.h"
 #include "measurements/Measurements.h"
-#include "scene/ByteSink.h"
 #include "simulation/BodyTable.h"
 #include "simulation/SimulationState.h"
 

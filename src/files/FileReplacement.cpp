@@ -1,9 +1,9 @@
-#include "scene/FileReplacement.h"
+#include "files/FileReplacement.h"
 
-#include "scene/FileDescriptor.h"
-#include "scene/FileError.h"
-#include "scene/LinkFollowing.h"
-#include "scene/TemporaryFile.h"
+#include "files/FileDescriptor.h"
+#include "files/FileError.h"
+#include "files/LinkFollowing.h"
+#include "files/TemporaryFile.h"
 
 #include <algorithm>
 #include <cerrno>

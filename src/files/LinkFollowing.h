@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/FileDescriptor.h"
+#include "files/FileDescriptor.h"
 
 #include <string>
 

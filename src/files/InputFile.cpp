@@ -1,7 +1,7 @@
-#include "scene/InputFile.h"
+#include "files/InputFile.h"
 
-#include "scene/FileError.h"
-#include "scene/LinkFollowing.h"
+#include "files/FileError.h"
+#include "files/LinkFollowing.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "export/UserLocale.h"
+#include "app/UserLocale.h"
 
 #include "simulation/CodePage1250.h"
 

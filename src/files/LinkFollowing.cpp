@@ -1,6 +1,6 @@
-#include "scene/LinkFollowing.h"
+#include "files/LinkFollowing.h"
 
-#include "scene/FileError.h"
+#include "files/FileError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,7 +52,7 @@ void PutPartsInFront(const std::string& path, std::deque<std::string>& parts) {
 LinkedFile FollowLinks(const std::string& path) {
     if (path.empty() || path.back() == '/' || path == "." || path.ends_with("/.") || path == ".." ||
         path.ends_with("/..")) {
-        // It names a folder, which holds no scene.
+        // It names a folder, which holds no scene nor any output.
         throw FileError(FileAccessDenied);
     }
     std::deque<std::string> parts;

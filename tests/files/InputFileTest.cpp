@@ -1,6 +1,5 @@
-#include "scene/InputFile.h"
+#include "files/InputFile.h"
 
-#include "scene/SceneReader.h"
 #include "support/FileFailure.h"
 #include "support/OtherUser.h"
 #include "support/TemporaryDirectory.h"
@@ -82,8 +81,9 @@ TEST_F(InputFileTest, ReadErrorOfTheSystem) {
         GTEST_SKIP() << "no /proc/self/mem on this system";
     }
     InputFile file("/proc/self/mem");
-    SceneReader reader(file);
-    EXPECT_EQ(FileFailure([&] { reader.ReadCount(); }), std::make_pair(EIO, std::string("I/O error 5")));
+    char buffer[16];
+    EXPECT_EQ(FileFailure([&] { file.Read(buffer, sizeof buffer); }),
+              std::make_pair(EIO, std::string("I/O error 5")));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "scene/FileError.h"
+#include "files/FileError.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/ByteSource.h"
-#include "scene/FileDescriptor.h"
+#include "files/ByteSource.h"
+#include "files/FileDescriptor.h"
 
 #include <cstdint>
 #include <string>

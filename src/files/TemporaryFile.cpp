@@ -1,7 +1,8 @@
-#include "scene/TemporaryFile.h"
+#include "files/TemporaryFile.h"
 
-#include "scene/FileDescriptor.h"
-#include "scene/FileError.h"
+#include "files/FileDescriptor.h"
+#include "files/FileError.h"
+#include "files/SameFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -59,10 +60,6 @@ bool IsRandomPart(const char* text) {
 // Whether an unnamed file is all the file system lacks, so that a named one may take its place.
 bool UnnamedFilesUnsupported(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace

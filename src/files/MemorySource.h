@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/ByteSource.h"
+#include "files/ByteSource.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/ByteSink.h"
-#include "scene/FileProgress.h"
+#include "files/ByteSink.h"
+#include "files/FileProgress.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "scene/MemorySource.h"
+#include "files/MemorySource.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-// Failures of scene file input and output, with the error codes and texts the user sees.
+// Failures of file input and output, with the error codes and texts the user sees.
 
 #include <stdexcept>
 #include <string>
@@ -37,8 +37,8 @@ private:
 // the text "I/O error n".
 FileError FileErrorFromErrno(int error);
 
-// A folder, device, pipe or socket holds no scene: reading it could block or never end, so it is
-// refused as access denied (5) before anything is read or written. mode is a stat st_mode.
+// A folder, device, pipe or socket holds no scene nor any output: reading it could block or never end, so it
+// is refused as access denied (5) before anything is read or written. mode is a stat st_mode.
 void RefuseUnlessRegularFile(mode_t mode);
 
 } // namespace nebulor

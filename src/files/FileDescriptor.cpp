@@ -1,6 +1,6 @@
-#include "scene/FileDescriptor.h"
+#include "files/FileDescriptor.h"
 
-#include "scene/FileError.h"
+#include "files/FileError.h"
 
 #include <cerrno>
 

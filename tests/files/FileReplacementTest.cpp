@@ -1,6 +1,6 @@
-#include "scene/FileReplacement.h"
+#include "files/FileReplacement.h"
 
-#include "scene/InputFile.h"
+#include "files/InputFile.h"
 
 #include "support/FailingSystemCall.h"
 #include "support/FileFailure.h"
