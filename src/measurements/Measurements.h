@@ -22,7 +22,7 @@ public:
 
     // The state after `step` steps.
     SystemQuantities System(const SimulationState& state, int64_t step) const;
-    // Body `body` of the state, with the period the run has shown so far.
+    // Body `body` (1 to BodyCount) of the state, with the period the run has shown so far.
     BodyMeasures Body(const SimulationState& state, int body) const;
 
     int Heaviest() const { return heaviest_; }

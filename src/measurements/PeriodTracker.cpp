@@ -2,6 +2,8 @@
 
 #include "measurements/MeasuredReal.h"
 
+#include <cmath>
+
 namespace nebulor {
 
 PeriodTracker::PeriodTracker(const SimulationState& prepared, int centre)
@@ -42,10 +44,12 @@ void PeriodTracker::EndStep() {
         // Which side of the reference line, and whether on the reference's half of it.
         const MeasuredReal across = reference.x * y - reference.y * x;
         const MeasuredReal along = reference.x * x + reference.y * y;
-        const int side = (across > 0) - (across < 0);
+        // Quiet comparisons: this runs within the step, which must not find a flag it did not raise.
+        const int side =
+            static_cast<int>(std::isgreater(across, 0)) - static_cast<int>(std::isless(across, 0));
         const int before = side_[b];
         side_[b] = side;
-        if (!(along > 0)) {
+        if (!std::isgreater(along, 0)) {
             continue;
         }
         if (before < 0 && side >= 0) {
