@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace nebulor {
 
@@ -38,18 +39,20 @@ constexpr QtOption QtOptions[] = {
 // The ways to use the program, after a line that is not understood.
 const QString Usage =
     QStringLiteral("Uporaba: nebulor [datoteka]\n"
-                   "         nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
+                   "         nebulor --trajectory IZHOD.csv --steps N [--every K] [--elements] SCENA.nbl\n"
+                   "         nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n"
                    "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
                    "Več pove »nebulor --help«.\n");
 
 // After the options in --help: the runs without a window, what they write, and an example of each.
 const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "Tek brez okna (ne potrebuje zaslona):\n"
-    "  nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
+    "  nebulor --trajectory IZHOD.csv --steps N [--every K] [--elements] SCENA.nbl\n"
+    "  nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n"
     "  nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
     "Program prebere sceno kot ukaz Odpri in jo N korakov poganja od začetne postavitve kot\n"
-    "gumb Začni, z enakim računom: števila in slika so natanko taki kot v oknu. Obe možnosti\n"
-    "lahko navedete skupaj.\n"
+    "gumb Začni, z enakim računom: števila in slika so natanko taki kot v oknu. Možnosti\n"
+    "lahko navedete skupaj; tek je tedaj en sam, tabeli pa imata vrstice istih korakov.\n"
     "\n"
     "--trajectory zapiše tabelo CSV v UTF-8: naslovno vrstico step, body, name, x, y, vx, vy,\n"
     "nato po eno vrstico za vsako telo v koraku 0, v vsakem K-tem koraku in v zadnjem koraku.\n"
@@ -58,23 +61,41 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "v isto vrednost, z decimalnim ločilom področnih nastavitev; kjer je to vejica, polja loči\n"
     "podpičje, sicer vejica.\n"
     "\n"
+    "Z --elements ima vsaka vrstica tabele še stolpce speed, distance, semi_major_axis,\n"
+    "eccentricity, period, measured_period: hitrost telesa, razdaljo do najtežjega telesa,\n"
+    "veliko polos, izsrednost in obhodni čas v korakih tira, po katerem bi telo krožilo okoli\n"
+    "najtežjega telesa, če bi bili sami, in izmerjeni obhodni čas: število korakov med\n"
+    "zadnjima prehodoma skozi smer, v kateri je bilo telo ob začetku. Kjer vrednosti ni\n"
+    "(najtežje telo samo, nevezan tir, prvi obhod še ni končan), je polje prazno.\n"
+    "\n"
+    "--quantities zapiše tabelo CSV količin celega sistema: naslovno vrstico step, time,\n"
+    "kinetic, potential, total, relative_change, px, py, angular_momentum, xcm, ycm, vxcm,\n"
+    "vycm, nato po eno vrstico v istih korakih kot --trajectory: korak, čas v enotah po 32\n"
+    "korakov, kinetično, potencialno in skupno energijo, relativno spremembo skupne energije\n"
+    "od začetka, gibalno količino, vrtilno količino okoli težišča ter položaj in hitrost\n"
+    "težišča. Enote so enote tabele teles, gravitacijska konstanta je v njih 66,72; števila\n"
+    "so zapisana kot v --trajectory, nedoločena vrednost (npr. težišče teles brez mase) je\n"
+    "prazno polje.\n"
+    "\n"
     "--picture zapiše sliko PNG risalne površine po N korakih, natanko tako, kot jo pokaže okno\n"
     "z risalno površino velikosti --size (privzeto 700x400, stranici od 1 do %1), tudi del pod\n"
     "ploščo z gumbi. Z --trails pokaže še poti teles, vsako v svoji svetli barvi: kjer leži\n"
     "telo, je vsaka slikovna pika taka kot v oknu, drugod so poti.\n"
     "\n"
-    "Ob bližnjem srečanju se tek ustavi kot v oknu: tabela se konča s stanjem po tem koraku,\n"
-    "slika pokaže par v rdeči barvi, program pove, kateri telesi sta se srečali v katerem\n"
-    "koraku, in konča z izhodnim stanjem 0. Ob računski napaki tabela in slika pokažeta tek do\n"
-    "nje, izhodno stanje pa je 1, kot ob napaki v sceni ali pri pisanju. Če izhodne datoteke ni\n"
-    "mogoče dokončati ali tek prekinete (Ctrl+C), ostane stara na njenem mestu taka, kot je\n"
-    "bila.\n"
+    "Ob bližnjem srečanju se tek ustavi kot v oknu: vsaka tabela se konča s stanjem po tem\n"
+    "koraku, slika pokaže par v rdeči barvi, program pove, kateri telesi sta se srečali v\n"
+    "katerem koraku, in konča z izhodnim stanjem 0. Ob računski napaki izhodne datoteke pokažejo\n"
+    "tek do nje, izhodno stanje pa je 1, kot ob napaki v sceni ali pri pisanju. Če izhodne\n"
+    "datoteke ni mogoče dokončati ali tek prekinete (Ctrl+C), ostane stara na njenem mestu taka,\n"
+    "kot je bila.\n"
     "\n"
-    "Primera s sceno, ki jo namesti paket za Debian:\n"
+    "Primeri s scenama, ki ju namesti paket za Debian:\n"
     "  nebulor --trajectory tir.csv --steps 100000 --every 100 \\\n"
     "      /usr/share/nebulor/scenes/obroci.nbl\n"
     "  nebulor --picture orbite.png --steps 100000 --trails --size 1000x800 \\\n"
-    "      /usr/share/nebulor/scenes/obroci.nbl\n");
+    "      /usr/share/nebulor/scenes/obroci.nbl\n"
+    "  nebulor --quantities energija.csv --trajectory planeti.csv --elements \\\n"
+    "      --steps 20000 --every 100 /usr/share/nebulor/scenes/soncni-sistem.nbl\n");
 
 // The bytes of the argument that was decoded as text, or of its part after "=": the decoded text loses
 // bytes that are not UTF-8, and a file's name must keep them.
@@ -129,11 +150,15 @@ CommandLine::CommandLine()
                QStringLiteral("Prikaže podatke o različici.")),
       trajectory_(QStringLiteral("trajectory"), QStringLiteral("Zapiše tabelo gibanja (CSV) v datoteko."),
                   QStringLiteral("datoteka")),
+      quantities_(QStringLiteral("quantities"),
+                  QStringLiteral("Zapiše tabelo količin sistema (CSV) v datoteko."),
+                  QStringLiteral("datoteka")),
       picture_(QStringLiteral("picture"), QStringLiteral("Zapiše sliko risalne površine (PNG) v datoteko."),
                QStringLiteral("datoteka")),
       steps_(QStringLiteral("steps"), QStringLiteral("Število korakov teka brez okna."), QStringLiteral("N")),
-      every_(QStringLiteral("every"), QStringLiteral("Vrstice tabele na vsakih K korakov (privzeto 1)."),
+      every_(QStringLiteral("every"), QStringLiteral("Vrstice tabel na vsakih K korakov (privzeto 1)."),
              QStringLiteral("K")),
+      elements_(QStringLiteral("elements"), QStringLiteral("Tabeli gibanja doda tir vsakega telesa.")),
       trails_(QStringLiteral("trails"), QStringLiteral("Na sliki pokaže poti teles.")),
       size_(QStringLiteral("size"),
             QStringLiteral("Velikost risalne površine na sliki v slikovnih pikah (privzeto 700x400)."),
@@ -143,7 +168,7 @@ CommandLine::CommandLine()
     parser_.setApplicationDescription(
         QStringLiteral("Nebulor: animacija nebesnih teles pod vplivom medsebojne gravitacije."));
     for (const QCommandLineOption& option :
-         {help_, version_, trajectory_, picture_, steps_, every_, trails_, size_}) {
+         {help_, version_, trajectory_, quantities_, picture_, steps_, every_, elements_, trails_, size_}) {
         parser_.addOption(option);
     }
     parser_.addPositionalArgument(QStringLiteral("datoteka"),
@@ -175,7 +200,7 @@ CommandLineRequest CommandLine::Read(int argc, char* argv[]) {
     }
     RefuseMoreThanOneFile();
     CommandLineRequest request;
-    if (parser_.isSet(trajectory_) || parser_.isSet(picture_)) {
+    if (parser_.isSet(trajectory_) || parser_.isSet(quantities_) || parser_.isSet(picture_)) {
         request.Export = ReadExport(argc, argv);
         return request;
     }
@@ -206,11 +231,19 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
     request.DecimalSeparator = UserDecimalSeparator();
     if (parser_.isSet(trajectory_)) {
         request.TrajectoryFile = ArgumentBytes(parser_.value(trajectory_), argc, argv);
+        request.Elements = parser_.isSet(elements_);
+    } else if (parser_.isSet(elements_)) {
+        Refuse(QStringLiteral("--elements velja le za tabelo gibanja (--trajectory)."));
+    }
+    if (parser_.isSet(quantities_)) {
+        request.QuantitiesFile = ArgumentBytes(parser_.value(quantities_), argc, argv);
+    }
+    if (request.TrajectoryFile || request.QuantitiesFile) {
         if (parser_.isSet(every_)) {
             request.Every = PositiveCount(every_);
         }
     } else if (parser_.isSet(every_)) {
-        Refuse(QStringLiteral("--every velja le za tabelo (--trajectory)."));
+        Refuse(QStringLiteral("--every velja le za tabeli (--trajectory, --quantities)."));
     }
     if (parser_.isSet(picture_)) {
         request.PictureFile = ArgumentBytes(parser_.value(picture_), argc, argv);
@@ -229,22 +262,28 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
     } else if (parser_.isSet(trails_) || parser_.isSet(size_)) {
         Refuse(QStringLiteral("--trails in --size veljata le za sliko (--picture)."));
     }
-    for (const auto* file : {&request.TrajectoryFile, &request.PictureFile}) {
-        if (*file && (*file)->empty()) {
+    const std::vector<NamedOutput> outputs = Outputs(request);
+    for (const NamedOutput& output : outputs) {
+        if (output.Path.empty()) {
             Refuse(QStringLiteral("Manjka ime izhodne datoteke."));
         }
     }
-    if (request.TrajectoryFile && request.PictureFile && *request.TrajectoryFile == *request.PictureFile) {
-        Refuse(QStringLiteral("Tabela in slika ne moreta biti ista datoteka."));
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            if (outputs[i].Path == outputs[j].Path) {
+                Refuse(QString::fromStdString(SameFileMessage(outputs[i], outputs[j])));
+            }
+        }
     }
     return request;
 }
 
 void CommandLine::RefuseExportOptionsAlone() const {
-    for (const QCommandLineOption* option : {&steps_, &every_, &trails_, &size_}) {
+    for (const QCommandLineOption* option : {&steps_, &every_, &elements_, &trails_, &size_}) {
         if (parser_.isSet(*option)) {
-            Refuse(QStringLiteral("--%1 velja le za tek brez okna (--trajectory ali --picture).")
-                       .arg(option->names().front()));
+            Refuse(
+                QStringLiteral("--%1 velja le za tek brez okna (--trajectory, --quantities ali --picture).")
+                    .arg(option->names().front()));
         }
     }
 }

@@ -7,11 +7,15 @@
 #include "export/Interruption.h"
 #include "export/PictureFile.h"
 #include "export/ProgressLine.h"
+#include "export/QuantitiesTable.h"
+#include "export/RunTable.h"
 #include "export/TrajectoryTable.h"
 #include "files/ErrorSentence.h"
 #include "files/FileReplacement.h"
 #include "files/LinkFollowing.h"
 #include "files/SameFile.h"
+#include "measurements/Measurements.h"
+#include "measurements/PeriodTracker.h"
 #include "scene/SceneFile.h"
 #include "scene/SceneReader.h"
 #include "simulation/BodyTable.h"
@@ -22,10 +26,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace nebulor {
 
@@ -98,6 +105,22 @@ struct RunEnd {
     StepOutcome Outcome;
 };
 
+// Each move of a step goes to everyone that follows the bodies: the paths on the picture, the periods.
+class Followers final : public StepDrawing {
+public:
+    void Add(StepDrawing& follower) { followers_.push_back(&follower); }
+    bool IsEmpty() const { return followers_.empty(); }
+
+    void MoveBody(int body, const Vector2& from, const Vector2& to) override {
+        for (StepDrawing* follower : followers_) {
+            follower->MoveBody(body, from, to);
+        }
+    }
+
+private:
+    std::vector<StepDrawing*> followers_;
+};
+
 class ExportRun {
 public:
     ExportRun(const ExportRequest& request, const Interruption& interruption)
@@ -105,14 +128,20 @@ public:
 
     // Open's steps: the table, the body count and the start configuration from the scene file.
     void OpenScene();
-    // The run, its rows in table, and the picture.
-    void RunAndWrite(TrajectoryTable* table);
     void WriteOutputs();
     // What a halt or a fault has to say, or nothing; and the exit status.
     int Report(const std::string& programName) const;
 
 private:
-    void RunSteps(TrajectoryTable* table);
+    // Start's preparation: the working velocities, the start configuration on a fresh surface, here of the
+    // picture's size or of none when only numbers are wanted; and the measurements from there.
+    void Begin();
+    // The tables from `next` on, each replacing its file, one within the other; innermost the run and the
+    // picture.
+    void WriteTables(std::size_t next);
+    void RunAndWrite();
+    void RunSteps();
+    void WriteRows(int64_t step, const SimulationState& state);
     void WritePicture();
     std::string BodyText(int body) const;
 
@@ -125,6 +154,9 @@ private:
     BodyDrawing drawing_{state_, surface_};
     SimulationRun run_{state_, drawing_};
     std::optional<Trails> trails_;
+    std::optional<Measurements> measurements_;
+    Followers followers_;
+    std::vector<std::unique_ptr<RunTable>> tables_;
     std::optional<RunEnd> end_;
 };
 
@@ -154,45 +186,25 @@ std::string ExportRun::BodyText(int body) const {
 }
 
 void ExportRun::WriteOutputs() {
-    // A mistyped folder is told before the run, not after it.
-    if (request_.PictureFile) {
-        AtFile(*request_.PictureFile, [&] { FollowLinks(*request_.PictureFile); });
+    // A mistyped folder is told before the run, not after it: the picture's first, as it is written last.
+    const std::vector<NamedOutput> outputs = Outputs(request_);
+    for (auto output = outputs.rbegin(); output != outputs.rend(); ++output) {
+        AtFile(output->Path, [&] { FollowLinks(output->Path); });
     }
-    if (!request_.TrajectoryFile) {
-        RunAndWrite(nullptr);
-        return;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            AtFile(outputs[i].Path, [&] {
+                if (SameFile(outputs[i].Path, outputs[j].Path)) {
+                    throw ExportFailure(SameFileMessage(outputs[i], outputs[j]));
+                }
+            });
+        }
     }
-    if (request_.PictureFile) {
-        AtFile(*request_.TrajectoryFile, [&] {
-            if (SameFile(*request_.TrajectoryFile, *request_.PictureFile)) {
-                throw ExportFailure("Tabela in slika ne moreta biti ista datoteka.");
-            }
-        });
-    }
-    // The table's length is known only once the run is over: its rows go to the new file as they come, and
-    // the old file stays whole until they are complete. The picture is made within, so that a picture that
-    // cannot be written leaves the old table too.
-    const std::string& path = *request_.TrajectoryFile;
-    AtFile(path, [&] {
-        InterruptibleProgress progress(interruption_);
-        const FileContent rows{0, [&](ByteSink& sink) {
-                                   TrajectoryTable table(sink, table_, state_.BodyCount, decimalSeparator_);
-                                   RunAndWrite(&table);
-                               }};
-        ReplaceFileContents(path, rows, progress);
-    });
+    Begin();
+    WriteTables(0);
 }
 
-void ExportRun::RunAndWrite(TrajectoryTable* table) {
-    RunSteps(table);
-    if (request_.PictureFile) {
-        WritePicture();
-    }
-}
-
-void ExportRun::RunSteps(TrajectoryTable* table) {
-    // As Start: the working velocities, and the start configuration on a fresh surface, here of the
-    // picture's size, or of none when only the numbers are wanted.
+void ExportRun::Begin() {
     if (request_.PictureFile) {
         run_.Begin(request_.Width, request_.Height);
     } else {
@@ -200,11 +212,68 @@ void ExportRun::RunSteps(TrajectoryTable* table) {
     }
     if (request_.Trails) {
         trails_.emplace(state_, drawing_, surface_);
+        followers_.Add(*trails_);
     }
-    if (table != nullptr) {
+    measurements_.emplace(state_);
+    if (request_.Elements) {
+        followers_.Add(measurements_->Periods());
+    }
+}
+
+void ExportRun::WriteTables(std::size_t next) {
+    struct TableFile {
+        const std::optional<std::string>& Path;
+        bool Quantities;
+    };
+    const TableFile files[] = {{request_.TrajectoryFile, false}, {request_.QuantitiesFile, true}};
+    while (next < std::size(files) && !files[next].Path) {
+        ++next;
+    }
+    if (next == std::size(files)) {
+        RunAndWrite();
+        return;
+    }
+    // A table's length is known only once the run is over: its rows go to the new file as they come, and
+    // the old file stays whole until they are complete. What follows is made within, so that any output
+    // that cannot be written leaves every old file.
+    const TableFile& file = files[next];
+    AtFile(*file.Path, [&] {
+        InterruptibleProgress progress(interruption_);
+        const FileContent rows{0, [&](ByteSink& sink) {
+                                   if (file.Quantities) {
+                                       tables_.push_back(std::make_unique<QuantitiesTable>(
+                                           sink, *measurements_, decimalSeparator_));
+                                   } else {
+                                       tables_.push_back(std::make_unique<TrajectoryTable>(
+                                           sink, table_, state_.BodyCount, decimalSeparator_,
+                                           request_.Elements ? &*measurements_ : nullptr));
+                                   }
+                                   WriteTables(next + 1);
+                               }};
+        ReplaceFileContents(*file.Path, rows, progress);
+    });
+}
+
+void ExportRun::RunAndWrite() {
+    RunSteps();
+    if (request_.PictureFile) {
+        WritePicture();
+    }
+}
+
+void ExportRun::WriteRows(int64_t step, const SimulationState& state) {
+    for (const auto& table : tables_) {
+        table->WriteRows(step, state);
+    }
+}
+
+void ExportRun::RunSteps() {
+    const bool rows = !tables_.empty();
+    for (const auto& table : tables_) {
         table->WriteHeader();
         table->WriteStartRows(state_);
     }
+    StepDrawing* followers = followers_.IsEmpty() ? nullptr : &followers_;
     ProgressLine progressLine(request_.Steps);
     const int64_t every = request_.Every;
     int64_t done = 0;
@@ -212,33 +281,38 @@ void ExportRun::RunSteps(TrajectoryTable* table) {
     while (done < request_.Steps) {
         // Moves are drawn once per call, so the calls are as long as the rows and the looks allow.
         int64_t target = std::min(request_.Steps, done + StepsBetweenLooks);
-        if (table != nullptr) {
+        if (rows) {
             target = std::min(target, done + (every - done % every));
         }
         // A step that fails may leave the state past the last good one, which then comes again from here.
+        // Not needed where the step before the last of this call already has its rows.
         std::optional<SimulationState> before;
-        if (table != nullptr) {
+        std::optional<PeriodTracker> periodsBefore;
+        if (rows && target - 1 > lastRow) {
             before = state_;
+            periodsBefore = measurements_->Periods();
         }
-        const RunProgress progress =
-            run_.Advance(static_cast<int>(target - done), trails_ ? &*trails_ : nullptr);
+        const RunProgress progress = run_.Advance(static_cast<int>(target - done), followers);
         const int64_t start = done;
         done += progress.Steps;
         if (progress.Last.Fault != nullptr) {
             end_ = RunEnd{done, progress.Last};
-            if (table != nullptr && done - 1 > lastRow) {
+            if (rows && done - 1 > lastRow) {
                 Surface none;
                 BodyDrawing unseen(*before, none);
-                SimulationRun(*before, unseen).Advance(static_cast<int>(done - 1 - start));
-                table->WriteRows(done - 1, *before);
+                measurements_->Periods() = *periodsBefore;
+                SimulationRun(*before, unseen)
+                    .Advance(static_cast<int>(done - 1 - start),
+                             request_.Elements ? &measurements_->Periods() : nullptr);
+                WriteRows(done - 1, *before);
             }
             return;
         }
         if (progress.Last.Halted()) {
             end_ = RunEnd{done, progress.Last};
         }
-        if (table != nullptr && (end_ || done % every == 0 || done == request_.Steps)) {
-            table->WriteRows(done, state_);
+        if (rows && (end_ || done % every == 0 || done == request_.Steps)) {
+            WriteRows(done, state_);
             lastRow = done;
         }
         if (end_) {

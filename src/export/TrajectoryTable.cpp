@@ -57,8 +57,10 @@ char FieldSeparator(char decimalSeparator) {
     return decimalSeparator == ',' ? ';' : ',';
 }
 
-TrajectoryTable::TrajectoryTable(ByteSink& sink, const BodyTable& table, int bodyCount, char decimalSeparator)
-    : sink_(sink), decimalSeparator_(decimalSeparator), fieldSeparator_(FieldSeparator(decimalSeparator)) {
+TrajectoryTable::TrajectoryTable(ByteSink& sink, const BodyTable& table, int bodyCount, char decimalSeparator,
+                                 const Measurements* elements)
+    : sink_(sink), decimalSeparator_(decimalSeparator), fieldSeparator_(FieldSeparator(decimalSeparator)),
+      elements_(elements) {
     for (int body = 1; body <= bodyCount && body <= MaxBodies; ++body) {
         names_.push_back(NameField(Cp1250ToUtf8(table.Cell(body, NameRow)), fieldSeparator_));
     }
@@ -69,6 +71,12 @@ void TrajectoryTable::WriteHeader() {
     for (const char* field : {"step", "body", "name", "x", "y", "vx", "vy"}) {
         AddField(field);
     }
+    if (elements_ != nullptr) {
+        for (const char* field :
+             {"speed", "distance", "semi_major_axis", "eccentricity", "period", "measured_period"}) {
+            AddField(field);
+        }
+    }
     rows_.back() = LineEnd[0];
     rows_ += LineEnd[1];
     sink_.Write(rows_);
@@ -78,7 +86,7 @@ void TrajectoryTable::WriteStartRows(const SimulationState& state) {
     rows_.clear();
     for (int body = 1; body <= static_cast<int>(names_.size()); ++body) {
         // The table's own values: the working velocity is a 32nd of them, exactly but for the tiniest.
-        WriteRow(0, body, state.Positions[0][body], state.StartVelocities[body]);
+        WriteRow(0, body, state.Positions[0][body], state.StartVelocities[body], state);
     }
     sink_.Write(rows_);
 }
@@ -89,12 +97,13 @@ void TrajectoryTable::WriteRows(int64_t step, const SimulationState& state) {
         const Vector2& velocity = state.Velocities[body];
         // Times a power of two: exact.
         WriteRow(step, body, state.Positions[state.CurrentBuffer][body],
-                 {velocity.x * VelocityDivisor, velocity.y * VelocityDivisor});
+                 {velocity.x * VelocityDivisor, velocity.y * VelocityDivisor}, state);
     }
     sink_.Write(rows_);
 }
 
-void TrajectoryTable::WriteRow(int64_t step, int body, const Vector2& position, const Vector2& velocity) {
+void TrajectoryTable::WriteRow(int64_t step, int body, const Vector2& position, const Vector2& velocity,
+                               const SimulationState& state) {
     char digits[24];
     rows_.append(digits, std::to_chars(digits, digits + sizeof digits, step).ptr);
     rows_ += fieldSeparator_;
@@ -105,6 +114,23 @@ void TrajectoryTable::WriteRow(int64_t step, int body, const Vector2& position, 
     AddNumber(position.y);
     AddNumber(velocity.x);
     AddNumber(velocity.y);
+    if (elements_ != nullptr) {
+        const BodyMeasures measures = elements_->Body(state, body);
+        AddNumber(measures.Speed);
+        AddNumber(measures.Distance);
+        if (measures.Orbit) {
+            AddNumber(measures.Orbit->SemiMajorAxis);
+            AddNumber(measures.Orbit->Eccentricity);
+            AddNumber(measures.Orbit->Period);
+        } else {
+            rows_.append(3, fieldSeparator_);
+        }
+        if (measures.MeasuredPeriod) {
+            char digits[24];
+            rows_.append(digits, std::to_chars(digits, digits + sizeof digits, *measures.MeasuredPeriod).ptr);
+        }
+        rows_ += fieldSeparator_;
+    }
     rows_.back() = LineEnd[0];
     rows_ += LineEnd[1];
 }
@@ -116,6 +142,13 @@ void TrajectoryTable::AddField(const std::string& text) {
 
 void TrajectoryTable::AddNumber(double value) {
     AppendShortestNumber(rows_, value, decimalSeparator_);
+    rows_ += fieldSeparator_;
+}
+
+void TrajectoryTable::AddNumber(const std::optional<double>& value) {
+    if (value) {
+        AppendShortestNumber(rows_, *value, decimalSeparator_);
+    }
     rows_ += fieldSeparator_;
 }
 

@@ -29,16 +29,20 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
           "  -h, --help               Prikaže pomoč za možnosti ukazne vrstice.\n",
           "  -v, --version            Prikaže podatke o različici.\n",
           "  --trajectory <datoteka>  Zapiše tabelo gibanja (CSV) v datoteko.\n",
+          "  --quantities <datoteka>  Zapiše tabelo količin sistema (CSV) v datoteko.\n", "  --elements  ",
           "  --picture <datoteka>     Zapiše sliko risalne površine (PNG) v datoteko.\n", "  --steps <N>  ",
           "  --every <K>  ", "  --trails  ", "  --size <ŠxV>  ", "Argumenti:\n",
           "  datoteka                 Datoteka s sceno (*.nbl), ki naj se odpre ob zagonu.\n",
-          // Both runs without a window, with an example each.
-          "\n  nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n",
+          // The runs without a window, with examples.
+          "\n  nebulor --trajectory IZHOD.csv --steps N [--every K] [--elements] SCENA.nbl\n",
+          "\n  nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n",
           "\n  nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n",
           "\n  nebulor --trajectory tir.csv --steps 100000 --every 100 \\\n"
           "      /usr/share/nebulor/scenes/obroci.nbl\n",
           "\n  nebulor --picture orbite.png --steps 100000 --trails --size 1000x800 \\\n"
-          "      /usr/share/nebulor/scenes/obroci.nbl\n"}) {
+          "      /usr/share/nebulor/scenes/obroci.nbl\n",
+          "\n  nebulor --quantities energija.csv --trajectory planeti.csv --elements \\\n"
+          "      --steps 20000 --every 100 /usr/share/nebulor/scenes/soncni-sistem.nbl\n"}) {
         EXPECT_TRUE(help.output.contains(QString::fromUtf8(line))) << line << " missing in:\n"
                                                                    << help.output.toStdString();
     }
@@ -62,7 +66,9 @@ TEST(CommandLineTest, ALineNotUnderstoodIsRefusedWithoutADisplay) {
         {{"-platform", "xcb", "-reverse", "--hitrost"}, "nebulor: Neznana možnost »hitrost«.\n"},
         {{"-style"}, "nebulor: Za »-style« manjka vrednost.\n"},
         {{"--steps", "5", "a.nbl"},
-         "nebulor: --steps velja le za tek brez okna (--trajectory ali --picture).\n"},
+         "nebulor: --steps velja le za tek brez okna (--trajectory, --quantities ali --picture).\n"},
+        {{"--elements", "a.nbl"},
+         "nebulor: --elements velja le za tek brez okna (--trajectory, --quantities ali --picture).\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -71,7 +77,8 @@ TEST(CommandLineTest, ALineNotUnderstoodIsRefusedWithoutADisplay) {
         EXPECT_TRUE(answer.errors.contains(QString::fromUtf8(c.answer))) << answer.Both().toStdString();
         EXPECT_TRUE(answer.errors.contains(QStringLiteral(
             "Uporaba: nebulor [datoteka]\n"
-            "         nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
+            "         nebulor --trajectory IZHOD.csv --steps N [--every K] [--elements] SCENA.nbl\n"
+            "         nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n"
             "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
             "Več pove »nebulor --help«.\n")))
             << answer.Both().toStdString();

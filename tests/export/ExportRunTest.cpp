@@ -2,7 +2,9 @@
 // own Start and ticks in this process: the same numbers and the same pixels.
 
 #include "app/MainWindow.h"
+#include "measurements/Measurements.h"
 #include "support/FailingSystemCall.h"
+#include "support/OpenedScene.h"
 #include "support/ProgramRun.h"
 #include "support/SceneBytes.h"
 #include "support/SurfacePixels.h"
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <pty.h>
 #include <set>
 #include <string>
@@ -354,6 +357,163 @@ TEST(ExportRunTest, AFailedFlushLeavesTheOldOutputAndSaysWhy) {
     }
 }
 
+// The measurements of a state as a row of the quantities table shows them: empty where none.
+std::vector<std::string> QuantityFields(const SystemQuantities& q) {
+    std::vector<std::string> fields{std::to_string(q.Step)};
+    for (const auto& value :
+         {std::optional<double>(q.Time), q.Kinetic, q.Potential, q.Total, q.RelativeChange, q.MomentumX,
+          q.MomentumY, q.AngularMomentum, q.CenterX, q.CenterY, q.CenterVx, q.CenterVy}) {
+        fields.push_back(value ? std::to_string(std::bit_cast<uint64_t>(*value)) : "");
+    }
+    return fields;
+}
+
+// A row of the quantities table with its numbers as bits, to compare with the above.
+std::vector<std::string> RowBits(const std::vector<std::string>& row) {
+    std::vector<std::string> fields{row.front()};
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        fields.push_back(row[i].empty() ? "" : std::to_string(std::bit_cast<uint64_t>(Number(row[i], '.'))));
+    }
+    return fields;
+}
+
+const std::vector<std::string> QuantityColumns = {
+    "step", "time", "kinetic", "potential", "total", "relative_change", "px", "py", "angular_momentum",
+    "xcm",  "ycm",  "vxcm",    "vycm"};
+
+// The scene run here, step by step, with its measurements: each row of both tables is the state's after the
+// step it names, bit for bit, and the elements are the bodies' with the periods the steps showed.
+void ExpectMeasuredRows(const std::string& scene, const std::string& quantities,
+                        const std::string& trajectory, const std::vector<int64_t>& steps) {
+    const auto quantityLines = CsvLines(quantities, ',');
+    ASSERT_EQ(quantityLines.size(), steps.size() + 1);
+    EXPECT_EQ(quantityLines.front(), QuantityColumns);
+    std::vector<std::vector<std::string>> trajectoryLines;
+    if (!trajectory.empty()) {
+        trajectoryLines = CsvLines(trajectory, ',');
+        ASSERT_FALSE(trajectoryLines.empty());
+        EXPECT_EQ(trajectoryLines.front().size(), 13u);
+    }
+    SimulationState state = OpenedScene(scene);
+    Measurements measurements(state);
+    std::size_t row = 1;
+    std::size_t trajectoryRow = 1;
+    for (int64_t step = 0; step <= steps.back(); ++step) {
+        if (step > 0) {
+            (void)SimulationStep(state, measurements.Periods());
+        }
+        if (step != steps[row - 1]) {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        EXPECT_EQ(RowBits(quantityLines[row]), QuantityFields(measurements.System(state, step)));
+        ++row;
+        for (int body = 1; !trajectory.empty() && body <= state.BodyCount; ++body, ++trajectoryRow) {
+            SCOPED_TRACE(testing::Message() << "body " << body);
+            ASSERT_LT(trajectoryRow, trajectoryLines.size());
+            const auto& fields = trajectoryLines[trajectoryRow];
+            ASSERT_EQ(fields.size(), 13u);
+            EXPECT_EQ(fields[0], std::to_string(step));
+            const BodyMeasures body_ = measurements.Body(state, body);
+            const auto text = [](const std::optional<double>& value) {
+                return value ? std::to_string(std::bit_cast<uint64_t>(*value)) : std::string();
+            };
+            const auto bits = [](const std::string& field) {
+                return field.empty() ? field : std::to_string(std::bit_cast<uint64_t>(Number(field, '.')));
+            };
+            EXPECT_EQ(bits(fields[7]), text(body_.Speed));
+            EXPECT_EQ(bits(fields[8]), text(body_.Distance));
+            EXPECT_EQ(bits(fields[9]),
+                      text(body_.Orbit ? std::optional(body_.Orbit->SemiMajorAxis) : std::nullopt));
+            EXPECT_EQ(bits(fields[10]),
+                      text(body_.Orbit ? std::optional(body_.Orbit->Eccentricity) : std::nullopt));
+            EXPECT_EQ(bits(fields[11]),
+                      text(body_.Orbit ? std::optional(body_.Orbit->Period) : std::nullopt));
+            EXPECT_EQ(fields[12], body_.MeasuredPeriod ? std::to_string(*body_.MeasuredPeriod) : "");
+        }
+    }
+    EXPECT_EQ(row, quantityLines.size());
+    if (!trajectory.empty()) {
+        EXPECT_EQ(trajectoryRow, trajectoryLines.size());
+    }
+}
+
+// Every reported step, as --every asks, and the last.
+std::vector<int64_t> ReportedSteps(int64_t every, int64_t last) {
+    std::vector<int64_t> steps;
+    for (int64_t step = 0; step < last; step += every) {
+        steps.push_back(step);
+    }
+    steps.push_back(last);
+    return steps;
+}
+
+TEST(ExportRunTest, QuantitiesElementsAndThePictureComeFromOneRun) {
+    TemporaryDirectory folder;
+    // Three bodies with fractional cells: the Sun, a comet on an ellipse of 437 steps and a moon.
+    const std::string scene = folder / "tri.nbl";
+    WriteBytes(scene, ThreeBodyScene());
+    const std::string quantities = folder / "kolicine.csv";
+    const std::string trajectory = folder / "tir.csv";
+    const std::string picture = folder / "slika.png";
+    const ProgramAnswer answer =
+        RunProgram(Arguments({"--quantities", quantities, "--trajectory", trajectory, "--elements",
+                              "--picture", picture, "--steps", "1000", "--every", "7", scene}));
+    ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();
+    EXPECT_EQ(answer.Both(), QString());
+    ExpectMeasuredRows(scene, quantities, trajectory, ReportedSteps(7, 1000));
+    EXPECT_FALSE(QImage(QString::fromStdString(picture)).isNull());
+}
+
+// A halt ends the table with the state after the halting step, as the trajectory's; an arithmetic error with
+// the step before it, the periods included.
+TEST(ExportRunTest, QuantitiesEndAsTheTrajectoryDoes) {
+    TemporaryDirectory folder;
+    const std::string halting = folder / "trk.nbl";
+    WriteBytes(halting, ReadBytes(NEBULOR_SCENES_DIR "/trk.nbl"));
+    // Overflow in step 26, as above, with a Sun for the runaway to have an orbit about.
+    const std::string failing = folder / "ven.nbl";
+    WriteBytes(failing, SceneBytes("2", {"Sonce", "0", "0", "0", "0", "2000", "7", "Ubežnik", "1e308", "0",
+                                         "1e308", "0", "1", "1"}));
+    struct Case {
+        const std::string& scene;
+        std::vector<std::string> words;
+        int status;
+        std::vector<int64_t> steps;
+        bool elements;
+    };
+    const std::string quantities = folder / "kolicine.csv";
+    const std::string trajectory = folder / "tir.csv";
+    const Case cases[] = {
+        {halting, {"--every", "100", "--steps", "100000"}, 0, {0, 100, 200, 300, 400, 500, 600, 606}, false},
+        {halting,
+         {"--every", "50", "--steps", "100000", "--trajectory", trajectory, "--elements"},
+         0,
+         ReportedSteps(50, 606),
+         true},
+        {failing, {"--every", "10", "--steps", "100"}, 1, {0, 10, 20, 25}, false},
+        // A row every step, or every other: the step before the error has its row already, or gets it now.
+        {failing, {"--every", "1", "--steps", "100"}, 1, ReportedSteps(1, 25), false},
+        {failing, {"--every", "2", "--steps", "100"}, 1, ReportedSteps(2, 25), false},
+        {failing,
+         {"--every", "10", "--steps", "100", "--trajectory", trajectory, "--elements"},
+         1,
+         {0, 10, 20, 25},
+         true},
+    };
+    for (const Case& c : cases) {
+        QStringList arguments = Arguments({"--quantities", quantities});
+        for (const std::string& word : c.words) {
+            arguments << QString::fromStdString(word);
+        }
+        arguments << QString::fromStdString(c.scene);
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ProgramAnswer answer = RunProgram(arguments);
+        EXPECT_EQ(answer.status, c.status) << answer.Both().toStdString();
+        ExpectMeasuredRows(c.scene, quantities, c.elements ? trajectory : "", c.steps);
+    }
+}
+
 // What must come out of a bad line or a bad scene: the message, the ways to use the program where the line
 // was not understood, status 1, and every file that was there before as it was.
 TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
@@ -458,8 +618,25 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
          "700x400.\n",
          true},
         {{"--picture", picture, "--steps", "5", "--every", "2", good},
-         "nebulor: --every velja le za tabelo (--trajectory).\n",
+         "nebulor: --every velja le za tabeli (--trajectory, --quantities).\n",
          true},
+        {{"--quantities", table, "--picture", picture, "--steps", "5", "--elements", good},
+         "nebulor: --elements velja le za tabelo gibanja (--trajectory).\n",
+         true},
+        {{"--quantities=", "--steps", "5", good}, "nebulor: Manjka ime izhodne datoteke.\n", true},
+        {{"--trajectory", table, "--quantities", table, "--steps", "5", good},
+         "nebulor: Tabela in tabela količin ne moreta biti ista datoteka.\n",
+         true},
+        {{"--quantities", softLink, "--trajectory", table, "--steps", "5", good},
+         "nebulor: Tabela in tabela količin ne moreta biti ista datoteka.\n",
+         false},
+        {{"--quantities", hardLink, "--picture", table, "--steps", "5", good},
+         "nebulor: Tabela količin in slika ne moreta biti ista datoteka.\n",
+         false},
+        // The quantities' folder is known to be missing before the table is touched.
+        {{"--trajectory", table, "--quantities", folder / "ni/kolicine.csv", "--steps", "5", good},
+         "nebulor: " + folder / "ni/kolicine.csv" + ": Invalid filename.\n",
+         false},
         {{"--trajectory", table, "--steps", "5", "--trails", good},
          "nebulor: --trails in --size veljata le za sliko (--picture).\n",
          true},
@@ -490,7 +667,8 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
         EXPECT_EQ(answer.output, QString());
         const std::string usage =
             "Uporaba: nebulor [datoteka]\n"
-            "         nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
+            "         nebulor --trajectory IZHOD.csv --steps N [--every K] [--elements] SCENA.nbl\n"
+            "         nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n"
             "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
             "Več pove »nebulor --help«.\n";
         EXPECT_EQ(answer.errors.toStdString(), c.message + (c.usage ? usage : ""));
