@@ -297,8 +297,8 @@ FileDescriptor OpenRecoveryFolder() {
     return opened;
 }
 
-// The name of a copy in the recovery folder: the file's full path with "%" for each "/", as the copies of
-// other editors there are named, so that one can tell whose it is.
+// The name of a copy in the recovery folder: the file's full path with "%" for each "/", which tells whose
+// copy it is.
 std::string RecoveryBase(const LinkedFile& target, const std::string& path) {
     std::string folder(PATH_MAX, '\0');
     const std::string self = "/proc/self/fd/" + std::to_string(target.Folder.Get());

@@ -29,7 +29,7 @@ constexpr char NewKind[] = "new";
 constexpr char OldKind[] = "old";
 constexpr char PartKind[] = "part";
 
-// The start of the names: base (the file's own name after a dot), then the kind. base stays whole wherever
+// The start of the names: base (beside a file its name after a dot), then the kind. base stays whole wherever
 // the names fit the usual 255-byte limit on a file name (always for names up to 234 bytes, so that what
 // earlier versions left for them, which cut names at 200 bytes, is still found); a longer one is cut, and
 // a hash of the whole follows it, so that two names that begin alike never share their files.
