@@ -154,8 +154,9 @@ void FileDialog::accept() {
     QFileDialog::accept();
 }
 
-// Choosing an added row as any other: the dialog itself would take a double click or Enter on it for a
-// folder it cannot find.
+// Choosing an added row as any other, before Qt sees the event: Qt takes the activation of a row (a double
+// click, Enter) for its own, and a row with no place in its file system model for the computer's root,
+// which it would show instead.
 bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
     // Only the events that choose; others come also while the views are being taken apart.
     const QEvent::Type type = event->type();
