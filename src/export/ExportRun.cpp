@@ -74,6 +74,19 @@ template <typename Work> void AtFile(const std::string& path, Work&& work) {
     }
 }
 
+// Refuses an output that names the file other names, however either is spelt: only the one written last
+// would be left, and the scene would be lost. what names the two.
+void RefuseOneFile(const std::optional<std::string>& output, const std::string& other,
+                   const std::string& what) {
+    if (output) {
+        AtFile(*output, [&] {
+            if (SameFile(*output, other)) {
+                throw ExportFailure(what + " ne moreta biti ista datoteka.");
+            }
+        });
+    }
+}
+
 // The table's words for the rows a conversion reads.
 const char* RowName(int row) {
     switch (row) {
@@ -158,16 +171,15 @@ void ExportRun::WriteOutputs() {
     if (request_.PictureFile) {
         AtFile(*request_.PictureFile, [&] { FollowLinks(*request_.PictureFile); });
     }
+    // Before anything is written: an output never takes the place of the other, nor of the scene.
+    if (request_.PictureFile) {
+        RefuseOneFile(request_.TrajectoryFile, *request_.PictureFile, "Tabela in slika");
+    }
+    RefuseOneFile(request_.TrajectoryFile, request_.SceneFile, "Tabela in scena");
+    RefuseOneFile(request_.PictureFile, request_.SceneFile, "Slika in scena");
     if (!request_.TrajectoryFile) {
         RunAndWrite(nullptr);
         return;
-    }
-    if (request_.PictureFile) {
-        AtFile(*request_.TrajectoryFile, [&] {
-            if (SameFile(*request_.TrajectoryFile, *request_.PictureFile)) {
-                throw ExportFailure("Tabela in slika ne moreta biti ista datoteka.");
-            }
-        });
     }
     // The table's length is known only once the run is over: its rows go to the new file as they come, and
     // the old file stays whole until they are complete. The picture is made within, so that a picture that

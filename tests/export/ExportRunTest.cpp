@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <pty.h>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -419,6 +420,62 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
         // Nothing else was left behind.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 9);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "povezave"), {}), 2);
+    }
+}
+
+// Files whose names are not UTF-8 and decode alike (a "č" and an "é" of Latin-2): each output is written
+// under its own name, and the scene is only read.
+TEST(ExportRunTest, OutputsWhoseNamesAreNotUtf8AreWrittenWhereTheyAreNamed) {
+    TemporaryDirectory folder;
+    const std::string scene = DefaultSceneBytes();
+    WriteBytes(folder / "a\xE9", scene);
+    const ProgramBytesAnswer table =
+        RunProgramWithBytes({"--trajectory", "a\xE8", "--steps", "3", "a\xE9"}, folder.Path().string());
+    EXPECT_EQ(table.status, 0) << table.errors;
+    EXPECT_EQ(ReadBytes(folder / "a\xE9"), scene);
+    EXPECT_TRUE(ReadBytes(folder / "a\xE8").starts_with("step,body,name,x,y,vx,vy\r\n0,1,Sonce,"));
+
+    const ProgramBytesAnswer picture =
+        RunProgramWithBytes({"--picture=b\xE8", "--steps", "3", "a\xE9"}, folder.Path().string());
+    EXPECT_EQ(picture.status, 0) << picture.errors;
+    EXPECT_EQ(ReadBytes(folder / "a\xE9"), scene);
+    EXPECT_TRUE(ReadBytes(folder / "b\xE8").starts_with("\x89PNG"));
+    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"a\xE8", "a\xE9", "b\xE8"}));
+}
+
+// An output that names the scene, however spelt, would be written over it: refused, before anything is
+// written, as outputs that name each other are.
+TEST(ExportRunTest, AnOutputThatNamesTheSceneIsRefusedBeforeAnythingIsWritten) {
+    TemporaryDirectory folder;
+    const std::string scene = DefaultSceneBytes();
+    WriteBytes(folder / "s\xE9.nbl", scene);
+    std::filesystem::create_directory(folder / "povezave");
+    std::filesystem::create_symlink("../s\xE9.nbl", folder / "povezave/mehka");
+    std::filesystem::create_hard_link(folder / "s\xE9.nbl", folder / "povezave/trda");
+    const std::string table = "nebulor: Tabela in scena ne moreta biti ista datoteka.\n";
+    const std::string picture = "nebulor: Slika in scena ne moreta biti ista datoteka.\n";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--trajectory", "s\xE9.nbl", "--steps", "3", "s\xE9.nbl"}, table},
+        {{"--trajectory", "./s\xE9.nbl", "--steps", "3", "s\xE9.nbl"}, table},
+        {{"--trajectory", "povezave/trda", "--steps", "3", "s\xE9.nbl"}, table},
+        {{"--trajectory", "s\xE9.nbl", "--steps", "3", "povezave/mehka"}, table},
+        {{"--picture", "povezave/../s\xE9.nbl", "--steps", "3", "s\xE9.nbl"}, picture},
+        {{"--picture", "povezave/mehka", "--steps", "3", "povezave/trda"}, picture},
+        // The table alone would be fine, but nothing is written while the picture is refused.
+        {{"--trajectory", "tir.csv", "--picture", "povezave/mehka", "--steps", "3", "s\xE9.nbl"}, picture},
+    };
+    for (const auto& [arguments, message] : cases) {
+        std::string line;
+        for (const std::string& word : arguments) {
+            line += word + ' ';
+        }
+        SCOPED_TRACE(line);
+        const ProgramBytesAnswer answer = RunProgramWithBytes(arguments, folder.Path().string());
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_EQ(answer.errors, message);
+        EXPECT_EQ(ReadBytes(folder / "s\xE9.nbl"), scene);
+        EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"povezave", "s\xE9.nbl"}));
+        EXPECT_EQ(Entries(folder / "povezave"), (std::set<std::string>{"mehka", "trda"}));
     }
 }
 
