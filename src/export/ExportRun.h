@@ -8,7 +8,8 @@ namespace nebulor {
 
 // nebulor --trajectory / --picture: opens the scene as Open does, runs its start configuration as Start and
 // the timer do, through the same preparation and loop, and writes what the request asks for. No window and
-// no display take part. Messages go to standard error, in Slovenian, each beginning with programName.
+// no display take part. Messages go to standard error, in Slovenian, each beginning with programName; a
+// count's plural form comes from the catalogue that the program has installed.
 //
 // Returns the exit status: 0 once every output is written, also when a close approach halted the run; 1
 // for a scene that cannot be read or converted, an output that cannot be written (any old file at its path

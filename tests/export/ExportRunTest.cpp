@@ -205,6 +205,60 @@ TEST(ExportRunTest, AHaltEndsTheTableWithItsStepAndThePictureShowsThePairInRed) 
     EXPECT_GT(red, 0);
 }
 
+// A pile of bodies halts on many pairs at once: the message names the first ten and counts the rest, the
+// count in its Slovenian plural form (by its last two digits: 1, 2, 3 and 4, the rest).
+TEST(ExportRunTest, AHaltOnManyPairsNamesTheFirstTenAndCountsTheRest) {
+    struct Case {
+        std::vector<int> piles; // bodies in each pile; every two bodies of a pile are a close pair
+        const char* end;
+    };
+    const Case cases[] = {
+        {{5}, "teles 4 (T4) in 5 (T5)."},      // 10 pairs: all named
+        {{5, 2}, "ter še 1 par."},             // 11
+        {{5, 2, 2}, "ter še 2 para."},         // 12
+        {{5, 3}, "ter še 3 pari."},            // 13
+        {{5, 3, 2}, "ter še 4 pari."},         // 14
+        {{6}, "ter še 5 parov."},              // 15
+        {{15, 3, 2, 2, 2}, "ter še 101 par."}, // 105 + 3 + 3 = 111
+        {{15, 4, 2}, "ter še 102 para."},      // 105 + 6 + 1 = 112
+        {{25}, "ter še 290 parov."},           // 300
+    };
+    TemporaryDirectory folder;
+    const std::string scene = folder / "kup.nbl";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        // Piles 1000 units apart, the bodies of a pile a tenth of a unit apart and at rest, all of a pile
+        // closer than 5 units to each other: the first step halts.
+        std::vector<std::string> cells;
+        int bodies = 0;
+        for (std::size_t pile = 0; pile < c.piles.size(); ++pile) {
+            for (int body = 0; body < c.piles[pile]; ++body) {
+                ++bodies;
+                const std::string x =
+                    std::to_string(1000 * pile + body / 10) + "." + std::to_string(body % 10);
+                cells.insert(cells.end(), {"T" + std::to_string(bodies), x, "0", "0", "0", "1", "1"});
+            }
+        }
+        WriteBytes(scene, SceneBytes(std::to_string(bodies), cells));
+        const ProgramAnswer answer =
+            RunProgram(Arguments({"--trajectory", folder / "kup.csv", "--steps", "10", scene}));
+        EXPECT_EQ(answer.status, 0);
+        const std::string message = answer.errors.toStdString();
+        EXPECT_TRUE(
+            message.starts_with("nebulor: Tek se je v koraku 1 ustavil ob bližnjem srečanju teles 1 (T1) "
+                                "in 2 (T2) ter teles 1 (T1) in 3 (T3) ter teles"))
+            << message;
+        EXPECT_TRUE(message.ends_with(std::string(c.end) + "\n")) << message;
+        // Ten pairs named, and no more.
+        std::size_t named = 0;
+        for (std::size_t at = message.find("teles "); at != std::string::npos;
+             at = message.find("teles ", at + 1)) {
+            ++named;
+        }
+        EXPECT_EQ(named, 10u) << message;
+    }
+}
+
 TEST(ExportRunTest, ThePictureIsTheWindowsSurfaceAndTheTrailsLieOnlyBesideIt) {
     struct Case {
         int width, height;
