@@ -1,9 +1,9 @@
 #include "app/CommandLine.h"
 
+#include "app/FileNameText.h"
 #include "app/UserLocale.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <cctype>
@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -97,24 +96,6 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "  nebulor --quantities energija.csv --trajectory planeti.csv --elements \\\n"
     "      --steps 20000 --every 100 /usr/share/nebulor/scenes/soncni-sistem.nbl\n");
 
-// The bytes of the argument that was decoded as text, or of its part after "=": the decoded text loses
-// bytes that are not UTF-8, and a file's name must keep them.
-std::string ArgumentBytes(const QString& text, int argc, char* argv[]) {
-    for (int i = argc - 1; i > 0; --i) {
-        const std::string_view argument = argv[i];
-        const QString decoded = QFile::decodeName(argv[i]);
-        if (decoded == text) {
-            return std::string(argument);
-        }
-        const std::size_t equals = argument.find('=');
-        if (equals != std::string_view::npos && decoded.endsWith(QLatin1Char('=') + text) &&
-            QFile::decodeName(QByteArray(argv[i] + equals + 1)) == text) {
-            return std::string(argument.substr(equals + 1));
-        }
-    }
-    return QFile::encodeName(text).toStdString();
-}
-
 // Digits only, from 1 up: the count of steps or of steps between rows.
 std::optional<int64_t> ReadPositiveCount(const QString& text) {
     const QByteArray digits = text.toLatin1();
@@ -185,9 +166,11 @@ CommandLine::CommandLine()
 }
 
 CommandLineRequest CommandLine::Read(int argc, char* argv[]) {
+    // Decoded with the codec of file names, so that a name's text leads back to exactly its bytes: a lossy
+    // decoding would make two names alike, and a file could be written in another's place.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        arguments << QFile::decodeName(argv[i]);
+        arguments << FileNameText(argv[i]);
     }
     if (!parser_.parse(arguments)) {
         Refuse(parser_.errorText());
@@ -201,7 +184,7 @@ CommandLineRequest CommandLine::Read(int argc, char* argv[]) {
     RefuseMoreThanOneFile();
     CommandLineRequest request;
     if (parser_.isSet(trajectory_) || parser_.isSet(quantities_) || parser_.isSet(picture_)) {
-        request.Export = ReadExport(argc, argv);
+        request.Export = ReadExport();
         return request;
     }
     RefuseExportOptionsAlone();
@@ -210,33 +193,33 @@ CommandLineRequest CommandLine::Read(int argc, char* argv[]) {
         return request;
     }
     std::error_code unknown;
-    const std::filesystem::path file = ArgumentBytes(files.front(), argc, argv);
+    const std::filesystem::path file = FileNameBytes(files.front());
     request.SceneFile = (file.is_absolute() ? file : std::filesystem::current_path(unknown) / file)
                             .lexically_normal()
                             .string();
     return request;
 }
 
-ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
+ExportRequest CommandLine::ReadExport() const {
     ExportRequest request;
     const QStringList files = parser_.positionalArguments();
     if (files.isEmpty()) {
         Refuse(QStringLiteral("Manjka datoteka s sceno."));
     }
-    request.SceneFile = ArgumentBytes(files.front(), argc, argv);
+    request.SceneFile = FileNameBytes(files.front());
     if (!parser_.isSet(steps_)) {
         Refuse(QStringLiteral("Manjka število korakov (--steps N)."));
     }
     request.Steps = PositiveCount(steps_);
     request.DecimalSeparator = UserDecimalSeparator();
     if (parser_.isSet(trajectory_)) {
-        request.TrajectoryFile = ArgumentBytes(parser_.value(trajectory_), argc, argv);
+        request.TrajectoryFile = FileNameBytes(parser_.value(trajectory_));
         request.Elements = parser_.isSet(elements_);
     } else if (parser_.isSet(elements_)) {
         Refuse(QStringLiteral("--elements velja le za tabelo gibanja (--trajectory)."));
     }
     if (parser_.isSet(quantities_)) {
-        request.QuantitiesFile = ArgumentBytes(parser_.value(quantities_), argc, argv);
+        request.QuantitiesFile = FileNameBytes(parser_.value(quantities_));
     }
     if (request.TrajectoryFile || request.QuantitiesFile) {
         if (parser_.isSet(every_)) {
@@ -246,7 +229,7 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
         Refuse(QStringLiteral("--every velja le za tabeli (--trajectory, --quantities)."));
     }
     if (parser_.isSet(picture_)) {
-        request.PictureFile = ArgumentBytes(parser_.value(picture_), argc, argv);
+        request.PictureFile = FileNameBytes(parser_.value(picture_));
         request.Trails = parser_.isSet(trails_);
         if (parser_.isSet(size_)) {
             const auto size = ReadSize(parser_.value(size_));
@@ -316,8 +299,9 @@ void CommandLine::AnswerVersion() const {
 }
 
 void CommandLine::Refuse(const QString& what) const {
+    // A byte of an argument that is not UTF-8 shows as any undecodable byte does.
     std::fprintf(stderr, "%s: %s\n%s", qUtf8Printable(QCoreApplication::applicationName()),
-                 qUtf8Printable(what), qUtf8Printable(Usage));
+                 qUtf8Printable(QString::fromUtf8(FileNameBytes(what))), qUtf8Printable(Usage));
     std::exit(EXIT_FAILURE);
 }
 

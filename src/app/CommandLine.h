@@ -41,7 +41,7 @@ private:
     [[noreturn]] void Refuse(const QString& what) const;
     void RefuseMoreThanOneFile() const;
     // The run the options ask for, checked.
-    ExportRequest ReadExport(int argc, char* argv[]) const;
+    ExportRequest ReadExport() const;
     // What the options that only a run without a window takes must not be given without one.
     void RefuseExportOptionsAlone() const;
     int64_t PositiveCount(const QCommandLineOption& option) const;

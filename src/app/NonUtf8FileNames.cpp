@@ -2,10 +2,10 @@
 
 #include "app/FileListColumns.h"
 #include "app/FileNameText.h"
-#include "files/FileNameCodec.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QByteArrayView>
 #include <QCollator>
 #include <QDateTime>
 #include <QFile>
@@ -379,7 +379,8 @@ NonUtf8FileNamesModel::ReadFolder(Folder& folder) const {
     while (const dirent* item = readdir(listing.get())) {
         const std::string_view name(item->d_name);
         struct stat status {};
-        if (IsUtf8(name) || fstatat(descriptor, item->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) {
+        if (QByteArrayView(name).isValidUtf8() || fstatat(descriptor, item->d_name, &status, 0) != 0 ||
+            !S_ISREG(status.st_mode)) {
             continue;
         }
         auto entry = std::make_unique<Entry>();

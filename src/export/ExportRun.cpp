@@ -24,6 +24,8 @@
 #include "simulation/SimulationState.h"
 #include "simulation/TableLoading.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -40,6 +42,9 @@ namespace {
 
 // Steps between looks at the clock and at signals: a few milliseconds' worth at 25 bodies.
 constexpr int64_t StepsBetweenLooks = 1000;
+// A halt names this many close pairs and counts the rest, as the surface's description does: a pile of 25
+// bodies has 300.
+constexpr std::size_t NamedPairs = 10;
 
 // A failure as the user reads it: what failed, and why.
 class ExportFailure : public std::runtime_error {
@@ -191,14 +196,19 @@ void ExportRun::WriteOutputs() {
     for (auto output = outputs.rbegin(); output != outputs.rend(); ++output) {
         AtFile(output->Path, [&] { FollowLinks(output->Path); });
     }
+    // Before anything is written: no output takes the place of another, nor of the scene being read.
+    const NamedOutput scene{"scena", request_.SceneFile};
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-            AtFile(outputs[i].Path, [&] {
+        AtFile(outputs[i].Path, [&] {
+            for (std::size_t j = i + 1; j < outputs.size(); ++j) {
                 if (SameFile(outputs[i].Path, outputs[j].Path)) {
                     throw ExportFailure(SameFileMessage(outputs[i], outputs[j]));
                 }
-            });
-        }
+            }
+            if (SameFile(outputs[i].Path, scene.Path)) {
+                throw ExportFailure(SameFileMessage(outputs[i], scene));
+            }
+        });
     }
     Begin();
     WriteTables(0);
@@ -346,10 +356,19 @@ int ExportRun::Report(const std::string& programName) const {
                      ErrorSentence(end_->Outcome.Fault).c_str());
         return 1;
     }
+    const ClosePairs& halt = end_->Outcome.Pairs;
     std::string pairs;
-    for (const ClosePair& pair : end_->Outcome.Pairs) {
+    for (std::size_t named = 0; named < std::min(halt.Size(), NamedPairs); ++named) {
+        const ClosePair& pair = halt.begin()[named];
         pairs += (pairs.empty() ? "teles " : " ter teles ") + BodyText(pair.First) + " in " +
                  BodyText(pair.Second);
+    }
+    if (halt.Size() > NamedPairs) {
+        // The count's plural form, from the program's catalogue: "še 1 par", "še 2 para", "še 3 pari", "še 5
+        // parov".
+        pairs += " ter " + QCoreApplication::translate("ClosePairs", "%n more pair(s)", nullptr,
+                                                       static_cast<int>(halt.Size() - NamedPairs))
+                               .toStdString();
     }
     std::fprintf(stderr, "%s: Tek se je v koraku %lld ustavil ob bližnjem srečanju %s.\n",
                  programName.c_str(), static_cast<long long>(end_->Step), pairs.c_str());

@@ -128,4 +128,45 @@ TEST(CommandLineTest, SceneFileKeepsTheBytesOfItsName) {
     }
 }
 
+// Every name of a run without a window keeps its bytes, also where two names that are not UTF-8 (a "č" and
+// an "é" of Latin-2) would decode alike: each file is the one named, never another argument's.
+TEST(CommandLineTest, TheRunsFilesKeepTheBytesOfTheirNames) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string scene;
+        std::string table;   // empty: none asked for
+        std::string picture; // empty: none asked for
+    };
+    const Case cases[] = {
+        {{"--trajectory", "a\xE8", "--steps", "3", "a\xE9"}, "a\xE9", "a\xE8", ""},
+        {{"--trajectory=a\xE8", "--steps", "3", "a\xE9"}, "a\xE9", "a\xE8", ""},
+        {{"--picture", "a\xE9", "--steps", "3", "a\xE8"}, "a\xE8", "", "a\xE9"},
+        {{"a\xE9", "--picture=\xE8.png", "--trajectory", "\xE9.csv", "--steps=3"},
+         "a\xE9",
+         "\xE9.csv",
+         "\xE8.png"},
+        {{"--trajectory", "x\xFF", "--steps", "3", "x\xFE"}, "x\xFE", "x\xFF", ""},
+        // UTF-8 and stray bytes in one name, and a sequence cut short.
+        {{"--picture", "\xC4\x8D\xE8.png", "--steps", "3", "\xC4"}, "\xC4", "", "\xC4\x8D\xE8.png"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"nebulor"};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        std::string line;
+        for (const std::string& word : words) {
+            line += word + ' ';
+        }
+        SCOPED_TRACE(line);
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        const auto request = nebulor::CommandLine().Read(static_cast<int>(argv.size()), argv.data());
+        ASSERT_TRUE(request.Export.has_value());
+        EXPECT_EQ(request.Export->SceneFile, c.scene);
+        EXPECT_EQ(request.Export->TrajectoryFile.value_or(""), c.table);
+        EXPECT_EQ(request.Export->PictureFile.value_or(""), c.picture);
+    }
+}
+
 } // namespace

@@ -248,6 +248,60 @@ TEST(ExportRunTest, AHaltEndsTheTableWithItsStepAndThePictureShowsThePairInRed) 
     EXPECT_GT(red, 0);
 }
 
+// A pile of bodies halts on many pairs at once: the message names the first ten and counts the rest, the
+// count in its Slovenian plural form (by its last two digits: 1, 2, 3 and 4, the rest).
+TEST(ExportRunTest, AHaltOnManyPairsNamesTheFirstTenAndCountsTheRest) {
+    struct Case {
+        std::vector<int> piles; // bodies in each pile; every two bodies of a pile are a close pair
+        const char* end;
+    };
+    const Case cases[] = {
+        {{5}, "teles 4 (T4) in 5 (T5)."},      // 10 pairs: all named
+        {{5, 2}, "ter še 1 par."},             // 11
+        {{5, 2, 2}, "ter še 2 para."},         // 12
+        {{5, 3}, "ter še 3 pari."},            // 13
+        {{5, 3, 2}, "ter še 4 pari."},         // 14
+        {{6}, "ter še 5 parov."},              // 15
+        {{15, 3, 2, 2, 2}, "ter še 101 par."}, // 105 + 3 + 3 = 111
+        {{15, 4, 2}, "ter še 102 para."},      // 105 + 6 + 1 = 112
+        {{25}, "ter še 290 parov."},           // 300
+    };
+    TemporaryDirectory folder;
+    const std::string scene = folder / "kup.nbl";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        // Piles 1000 units apart, the bodies of a pile a tenth of a unit apart and at rest, all of a pile
+        // closer than 5 units to each other: the first step halts.
+        std::vector<std::string> cells;
+        int bodies = 0;
+        for (std::size_t pile = 0; pile < c.piles.size(); ++pile) {
+            for (int body = 0; body < c.piles[pile]; ++body) {
+                ++bodies;
+                const std::string x =
+                    std::to_string(1000 * pile + body / 10) + "." + std::to_string(body % 10);
+                cells.insert(cells.end(), {"T" + std::to_string(bodies), x, "0", "0", "0", "1", "1"});
+            }
+        }
+        WriteBytes(scene, SceneBytes(std::to_string(bodies), cells));
+        const ProgramAnswer answer =
+            RunProgram(Arguments({"--trajectory", folder / "kup.csv", "--steps", "10", scene}));
+        EXPECT_EQ(answer.status, 0);
+        const std::string message = answer.errors.toStdString();
+        EXPECT_TRUE(
+            message.starts_with("nebulor: Tek se je v koraku 1 ustavil ob bližnjem srečanju teles 1 (T1) "
+                                "in 2 (T2) ter teles 1 (T1) in 3 (T3) ter teles"))
+            << message;
+        EXPECT_TRUE(message.ends_with(std::string(c.end) + "\n")) << message;
+        // Ten pairs named, and no more.
+        std::size_t named = 0;
+        for (std::size_t at = message.find("teles "); at != std::string::npos;
+             at = message.find("teles ", at + 1)) {
+            ++named;
+        }
+        EXPECT_EQ(named, 10u) << message;
+    }
+}
+
 TEST(ExportRunTest, ThePictureIsTheWindowsSurfaceAndTheTrailsLieOnlyBesideIt) {
     struct Case {
         int width, height;
@@ -677,6 +731,62 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
         // Nothing else was left behind.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 9);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "povezave"), {}), 2);
+    }
+}
+
+// Files whose names are not UTF-8 and decode alike (a "č" and an "é" of Latin-2): each output is written
+// under its own name, and the scene is only read.
+TEST(ExportRunTest, OutputsWhoseNamesAreNotUtf8AreWrittenWhereTheyAreNamed) {
+    TemporaryDirectory folder;
+    const std::string scene = DefaultSceneBytes();
+    WriteBytes(folder / "a\xE9", scene);
+    const ProgramBytesAnswer table =
+        RunProgramWithBytes({"--trajectory", "a\xE8", "--steps", "3", "a\xE9"}, folder.Path().string());
+    EXPECT_EQ(table.status, 0) << table.errors;
+    EXPECT_EQ(ReadBytes(folder / "a\xE9"), scene);
+    EXPECT_TRUE(ReadBytes(folder / "a\xE8").starts_with("step,body,name,x,y,vx,vy\r\n0,1,Sonce,"));
+
+    const ProgramBytesAnswer picture =
+        RunProgramWithBytes({"--picture=b\xE8", "--steps", "3", "a\xE9"}, folder.Path().string());
+    EXPECT_EQ(picture.status, 0) << picture.errors;
+    EXPECT_EQ(ReadBytes(folder / "a\xE9"), scene);
+    EXPECT_TRUE(ReadBytes(folder / "b\xE8").starts_with("\x89PNG"));
+    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"a\xE8", "a\xE9", "b\xE8"}));
+}
+
+// An output that names the scene, however spelt, would be written over it: refused, before anything is
+// written, as outputs that name each other are.
+TEST(ExportRunTest, AnOutputThatNamesTheSceneIsRefusedBeforeAnythingIsWritten) {
+    TemporaryDirectory folder;
+    const std::string scene = DefaultSceneBytes();
+    WriteBytes(folder / "s\xE9.nbl", scene);
+    std::filesystem::create_directory(folder / "povezave");
+    std::filesystem::create_symlink("../s\xE9.nbl", folder / "povezave/mehka");
+    std::filesystem::create_hard_link(folder / "s\xE9.nbl", folder / "povezave/trda");
+    const std::string table = "nebulor: Tabela in scena ne moreta biti ista datoteka.\n";
+    const std::string picture = "nebulor: Slika in scena ne moreta biti ista datoteka.\n";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--trajectory", "s\xE9.nbl", "--steps", "3", "s\xE9.nbl"}, table},
+        {{"--trajectory", "./s\xE9.nbl", "--steps", "3", "s\xE9.nbl"}, table},
+        {{"--trajectory", "povezave/trda", "--steps", "3", "s\xE9.nbl"}, table},
+        {{"--trajectory", "s\xE9.nbl", "--steps", "3", "povezave/mehka"}, table},
+        {{"--picture", "povezave/../s\xE9.nbl", "--steps", "3", "s\xE9.nbl"}, picture},
+        {{"--picture", "povezave/mehka", "--steps", "3", "povezave/trda"}, picture},
+        // The table alone would be fine, but nothing is written while the picture is refused.
+        {{"--trajectory", "tir.csv", "--picture", "povezave/mehka", "--steps", "3", "s\xE9.nbl"}, picture},
+    };
+    for (const auto& [arguments, message] : cases) {
+        std::string line;
+        for (const std::string& word : arguments) {
+            line += word + ' ';
+        }
+        SCOPED_TRACE(line);
+        const ProgramBytesAnswer answer = RunProgramWithBytes(arguments, folder.Path().string());
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_EQ(answer.errors, message);
+        EXPECT_EQ(ReadBytes(folder / "s\xE9.nbl"), scene);
+        EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"povezave", "s\xE9.nbl"}));
+        EXPECT_EQ(Entries(folder / "povezave"), (std::set<std::string>{"mehka", "trda"}));
     }
 }
 
