@@ -1,9 +1,12 @@
 #include "app/CommandLine.h"
 
+#include "video/VideoFormat.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -34,44 +37,64 @@ constexpr QtOption QtOptions[] = {
 // clang-format on
 
 // The ways to use the program, after a line that is not understood.
-const QString Usage =
-    QStringLiteral("Uporaba: nebulor [datoteka]\n"
-                   "         nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
-                   "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
-                   "Več pove »nebulor --help«.\n");
+const QString Usage = QStringLiteral(
+    "Uporaba: nebulor [datoteka]\n"
+    "         nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] SCENA.nbl\n"
+    "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
+    "         nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] SCENA.nbl\n"
+    "Več pove »nebulor --help«.\n");
 
 // After the options in --help: the runs without a window, what they write, and an example of each.
 const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "Tek brez okna (ne potrebuje zaslona):\n"
-    "  nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
+    "  nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] SCENA.nbl\n"
     "  nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
+    "  nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] SCENA.nbl\n"
     "Program prebere sceno kot ukaz Odpri in jo N korakov poganja od začetne postavitve kot\n"
-    "gumb Začni, z enakim računom: števila in slika so natanko taki kot v oknu. Obe možnosti\n"
-    "lahko navedete skupaj.\n"
+    "gumb Začni, z enakim računom: števila in slike so natanko taki kot v oknu. Več možnosti\n"
+    "lahko navedete skupaj; vsaka izhodna datoteka mora biti druga. Sceno, v kateri imajo vsa\n"
+    "števila drugo decimalno ločilo kot področne nastavitve (vejico namesto pike ali obratno),\n"
+    "program prebere s tem ločilom in to pove; okno take scene ne odpre.\n"
     "\n"
     "--trajectory zapiše tabelo CSV v UTF-8: naslovno vrstico step, body, name, x, y, vx, vy,\n"
-    "nato po eno vrstico za vsako telo v koraku 0, v vsakem K-tem koraku in v zadnjem koraku.\n"
-    "Položaji so v slikovnih pikah od središča (y navzgor), hitrosti v slikovnih pikah na 32\n"
-    "korakov, kot v tabeli teles. Števila so zapisana v najkrajši obliki, ki se prebere nazaj\n"
-    "v isto vrednost, z decimalnim ločilom področnih nastavitev; kjer je to vejica, polja loči\n"
-    "podpičje, sicer vejica.\n"
+    "nato po eno vrstico za vsako telo v koraku 0, v vsakem K-tem koraku (privzeto v vsakem)\n"
+    "in v zadnjem koraku. Z --layout wide ima tabela po eno vrstico za korak: step, x1, y1,\n"
+    "vx1, vy1, x2 ... za vsa telesa po vrsti, stolpci pa nosijo tudi imena teles, npr.\n"
+    "»x1 (Sonce)«; tako jo preglednica nariše brez razvrščanja. Položaji so v slikovnih pikah\n"
+    "od središča (y navzgor), hitrosti v slikovnih pikah na 32 korakov, kot v tabeli teles.\n"
+    "Števila so zapisana v najkrajši obliki, ki se prebere nazaj v isto vrednost, z decimalnim\n"
+    "ločilom področnih nastavitev; kjer je to vejica, polja loči podpičje, števila pa so v\n"
+    "narekovajih, da jih preglednica, ki datoteko odpre z dvoklikom, ne razreže pri vejici.\n"
     "\n"
     "--picture zapiše sliko PNG risalne površine po N korakih, natanko tako, kot jo pokaže okno\n"
     "z risalno površino velikosti --size (privzeto 700x400, stranici od 1 do %1), tudi del pod\n"
     "ploščo z gumbi. Z --trails pokaže še poti teles, vsako v svoji svetli barvi: kjer leži\n"
     "telo, je vsaka slikovna pika taka kot v oknu, drugod so poti.\n"
     "\n"
-    "Ob bližnjem srečanju se tek ustavi kot v oknu: tabela se konča s stanjem po tem koraku,\n"
-    "slika pokaže par v rdeči barvi, program pove, kateri telesi sta se srečali v katerem\n"
-    "koraku, in konča z izhodnim stanjem 0. Ob računski napaki tabela in slika pokažeta tek do\n"
-    "nje, izhodno stanje pa je 1, kot ob napaki v sceni ali pri pisanju. Če izhodne datoteke ni\n"
-    "mogoče dokončati ali tek prekinete (Ctrl+C), ostane stara na njenem mestu taka, kot je\n"
-    "bila.\n"
+    "--video zapiše video gibanja: po eno sličico v koraku 0, v vsakem K-tem koraku in v\n"
+    "zadnjem koraku, vsako natanko tako, kot bi jo v tistem koraku zapisal --picture. Brez\n"
+    "--every izbere K tako, da video pri F sličicah na sekundo (--fps, privzeto 30, od 1 do\n"
+    "%3) traja okoli 10 sekund. Vrsto videa pove končnica imena: .mp4 (H.264, ki ga predvajajo\n"
+    "LibreOffice Impress, PowerPoint in brskalniki; stranici morata biti sodi), .webm (VP9) ali\n"
+    ".gif (ponavlja se v nedogled, z barvami natanko kot na sliki). Stranici videa merita od 1\n"
+    "do %2 slikovnih pik. Sličice nastanejo ob stalnem razmiku v korakih, ne z zajemom\n"
+    "zaslona, zato je video na vsakem računalniku enak.\n"
     "\n"
-    "Primera s sceno, ki jo namesti paket za Debian:\n"
+    "Ob bližnjem srečanju se tek ustavi kot v oknu: tabela se konča s stanjem po tem koraku,\n"
+    "slika pokaže par v rdeči barvi, video se konča s to sliko, ki ostane sekundo, program pove,\n"
+    "kateri telesi sta se srečali v katerem koraku, in konča z izhodnim stanjem 0. Ob računski\n"
+    "napaki tabela, slika in video pokažejo tek do nje, izhodno stanje pa je 1, kot ob napaki v\n"
+    "sceni ali pri pisanju. Če izhodne datoteke ni mogoče dokončati ali tek prekinete (Ctrl+C),\n"
+    "ostane stara na njenem mestu taka, kot je bila.\n"
+    "\n"
+    "Enako ponudi okno v meniju Datoteka → Izvozi: Tabela (CSV)…, Slika (PNG)… in Video….\n"
+    "\n"
+    "Primeri s sceno, ki jo namesti paket za Debian:\n"
     "  nebulor --trajectory tir.csv --steps 100000 --every 100 \\\n"
     "      /usr/share/nebulor/scenes/obroci.nbl\n"
     "  nebulor --picture orbite.png --steps 100000 --trails --size 1000x800 \\\n"
+    "      /usr/share/nebulor/scenes/obroci.nbl\n"
+    "  nebulor --video obroci.mp4 --steps 30000 --size 1280x720 \\\n"
     "      /usr/share/nebulor/scenes/obroci.nbl\n");
 
 // The bytes of the argument that was decoded as text, or of its part after "=": the decoded text loses
@@ -118,6 +141,17 @@ std::optional<std::pair<int, int>> ReadSize(const QString& text) {
     return std::pair(static_cast<int>(*width), static_cast<int>(*height));
 }
 
+// The rows' layout: long or wide.
+std::optional<TableLayout> ReadLayout(const QString& text) {
+    if (text == QStringLiteral("long")) {
+        return TableLayout::Long;
+    }
+    if (text == QStringLiteral("wide")) {
+        return TableLayout::Wide;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CommandLine::CommandLine()
@@ -130,18 +164,30 @@ CommandLine::CommandLine()
       picture_(QStringLiteral("picture"), QStringLiteral("Zapiše sliko risalne površine (PNG) v datoteko."),
                QStringLiteral("datoteka")),
       steps_(QStringLiteral("steps"), QStringLiteral("Število korakov teka brez okna."), QStringLiteral("N")),
-      every_(QStringLiteral("every"), QStringLiteral("Vrstice tabele na vsakih K korakov (privzeto 1)."),
+      every_(QStringLiteral("every"),
+             QStringLiteral("Vrstice tabele in sličice videa na vsakih K korakov (privzeto vrstice v vsakem, "
+                            "sličice za okoli 10 sekund videa)."),
              QStringLiteral("K")),
       trails_(QStringLiteral("trails"), QStringLiteral("Na sliki pokaže poti teles.")),
       size_(QStringLiteral("size"),
-            QStringLiteral("Velikost risalne površine na sliki v slikovnih pikah (privzeto 700x400)."),
-            QStringLiteral("ŠxV")) {
+            QStringLiteral(
+                "Velikost risalne površine na sliki in v videu v slikovnih pikah (privzeto 700x400)."),
+            QStringLiteral("ŠxV")),
+      video_(QStringLiteral("video"), QStringLiteral("Zapiše video gibanja (MP4, WebM ali GIF) v datoteko."),
+             QStringLiteral("datoteka")),
+      fps_(QStringLiteral("fps"), QStringLiteral("Sličice videa na sekundo (privzeto 30)."),
+           QStringLiteral("F")),
+      layout_(
+          QStringLiteral("layout"),
+          QStringLiteral("Razporeditev tabele: long, vrstica za vsako telo in korak (privzeto), ali wide, "
+                         "vrstica za vsak korak."),
+          QStringLiteral("razporeditev")) {
     // Qt's options are written with one dash (-platform), so a single dash starts a long option here too.
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.setApplicationDescription(
         QStringLiteral("Nebulor: animacija nebesnih teles pod vplivom medsebojne gravitacije."));
     for (const QCommandLineOption& option :
-         {help_, version_, trajectory_, picture_, steps_, every_, trails_, size_}) {
+         {help_, version_, trajectory_, picture_, video_, steps_, every_, fps_, layout_, trails_, size_}) {
         parser_.addOption(option);
     }
     parser_.addPositionalArgument(QStringLiteral("datoteka"),
@@ -173,7 +219,7 @@ CommandLineRequest CommandLine::Read(int argc, char* argv[]) {
     }
     RefuseMoreThanOneFile();
     CommandLineRequest request;
-    if (parser_.isSet(trajectory_) || parser_.isSet(picture_)) {
+    if (parser_.isSet(trajectory_) || parser_.isSet(picture_) || parser_.isSet(video_)) {
         request.Export = ReadExport(argc, argv);
         return request;
     }
@@ -201,32 +247,51 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
         Refuse(QStringLiteral("Manjka število korakov (--steps N)."));
     }
     request.Steps = PositiveCount(steps_);
-    if (parser_.isSet(trajectory_)) {
-        request.TrajectoryFile = ArgumentBytes(parser_.value(trajectory_), argc, argv);
-        if (parser_.isSet(every_)) {
-            request.Every = PositiveCount(every_);
-        }
-    } else if (parser_.isSet(every_)) {
-        Refuse(QStringLiteral("--every velja le za tabelo (--trajectory)."));
+    const bool table = parser_.isSet(trajectory_);
+    const bool picture = parser_.isSet(picture_);
+    const bool video = parser_.isSet(video_);
+    RefuseWithout(table || video, {&every_},
+                  QStringLiteral("--%1 velja le za tabelo in video (--trajectory, --video)."));
+    RefuseWithout(table, {&layout_}, QStringLiteral("--%1 velja le za tabelo (--trajectory)."));
+    RefuseWithout(picture, {&trails_}, QStringLiteral("--%1 velja le za sliko (--picture)."));
+    RefuseWithout(video, {&fps_}, QStringLiteral("--%1 velja le za video (--video)."));
+    RefuseWithout(picture || video, {&size_},
+                  QStringLiteral("--%1 velja le za sliko in video (--picture, --video)."));
+    if (parser_.isSet(every_)) {
+        request.Every = PositiveCount(every_);
+        request.FrameEvery = request.Every;
     }
-    if (parser_.isSet(picture_)) {
+    if (table) {
+        request.TrajectoryFile = ArgumentBytes(parser_.value(trajectory_), argc, argv);
+        if (parser_.isSet(layout_)) {
+            const auto layout = ReadLayout(parser_.value(layout_));
+            if (!layout) {
+                Refuse(QStringLiteral("Razporeditev »%1« ni long ali wide.").arg(parser_.value(layout_)));
+            }
+            request.Layout = *layout;
+        }
+    }
+    if (picture) {
         request.PictureFile = ArgumentBytes(parser_.value(picture_), argc, argv);
         request.Trails = parser_.isSet(trails_);
-        if (parser_.isSet(size_)) {
-            const auto size = ReadSize(parser_.value(size_));
-            if (!size) {
-                Refuse(QStringLiteral("Velikost »%1« ni oblike ŠIRINAxVIŠINA s stranicama od 1 do %2 "
-                                      "slikovnih pik, npr. 700x400.")
-                           .arg(parser_.value(size_))
-                           .arg(ExportRequest::MaxSide));
-            }
-            request.Width = size->first;
-            request.Height = size->second;
-        }
-    } else if (parser_.isSet(trails_) || parser_.isSet(size_)) {
-        Refuse(QStringLiteral("--trails in --size veljata le za sliko (--picture)."));
     }
-    for (const auto* file : {&request.TrajectoryFile, &request.PictureFile}) {
+    if (parser_.isSet(size_)) {
+        const auto size = ReadSize(parser_.value(size_));
+        if (!size) {
+            Refuse(QStringLiteral("Velikost »%1« ni oblike ŠIRINAxVIŠINA s stranicama od 1 do %2 "
+                                  "slikovnih pik, npr. 700x400.")
+                       .arg(parser_.value(size_))
+                       .arg(ExportRequest::MaxSide));
+        }
+        request.Width = size->first;
+        request.Height = size->second;
+    }
+    if (video) {
+        ReadVideo(request, argc, argv);
+    }
+    const std::optional<std::string>* outputs[] = {&request.TrajectoryFile, &request.PictureFile,
+                                                   &request.VideoFile};
+    for (const auto* file : outputs) {
         if (*file && (*file)->empty()) {
             Refuse(QStringLiteral("Manjka ime izhodne datoteke."));
         }
@@ -234,13 +299,49 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
     if (request.TrajectoryFile && request.PictureFile && *request.TrajectoryFile == *request.PictureFile) {
         Refuse(QStringLiteral("Tabela in slika ne moreta biti ista datoteka."));
     }
+    if (request.TrajectoryFile && request.VideoFile && *request.TrajectoryFile == *request.VideoFile) {
+        Refuse(QStringLiteral("Tabela in video ne moreta biti ista datoteka."));
+    }
+    if (request.PictureFile && request.VideoFile && *request.PictureFile == *request.VideoFile) {
+        Refuse(QStringLiteral("Slika in video ne moreta biti ista datoteka."));
+    }
     return request;
 }
 
+void CommandLine::ReadVideo(ExportRequest& request, int argc, char* argv[]) const {
+    request.VideoFile = ArgumentBytes(parser_.value(video_), argc, argv);
+    if (request.VideoFile->empty()) {
+        return; // refused with the other outputs' names
+    }
+    const auto format = VideoFormatOfName(*request.VideoFile);
+    if (!format) {
+        Refuse(QStringLiteral("Vrsto videa pove končnica imena: .mp4, .webm ali .gif."));
+    }
+    if (parser_.isSet(fps_)) {
+        const int64_t fps = PositiveCount(fps_);
+        request.FramesPerSecond =
+            static_cast<int>(std::min<int64_t>(fps, VideoSettings::MaxFramesPerSecond + 1));
+    }
+    const auto problem =
+        VideoSettingsProblem({*format, request.Width, request.Height, request.FramesPerSecond});
+    if (problem) {
+        Refuse(QString::fromStdString(*problem));
+    }
+}
+
+void CommandLine::RefuseWithout(bool owner, std::initializer_list<const QCommandLineOption*> options,
+                                const QString& refusal) const {
+    for (const QCommandLineOption* option : options) {
+        if (!owner && parser_.isSet(*option)) {
+            Refuse(refusal.arg(option->names().front()));
+        }
+    }
+}
+
 void CommandLine::RefuseExportOptionsAlone() const {
-    for (const QCommandLineOption* option : {&steps_, &every_, &trails_, &size_}) {
+    for (const QCommandLineOption* option : {&steps_, &every_, &trails_, &size_, &fps_, &layout_}) {
         if (parser_.isSet(*option)) {
-            Refuse(QStringLiteral("--%1 velja le za tek brez okna (--trajectory ali --picture).")
+            Refuse(QStringLiteral("--%1 velja le za tek brez okna (--trajectory, --picture ali --video).")
                        .arg(option->names().front()));
         }
     }
@@ -258,7 +359,9 @@ int64_t CommandLine::PositiveCount(const QCommandLineOption& option) const {
 
 void CommandLine::AnswerHelp() const {
     std::fputs(qUtf8Printable(parser_.helpText() + QStringLiteral("\n") +
-                              HelpOnRunsWithoutWindow.arg(ExportRequest::MaxSide)),
+                              HelpOnRunsWithoutWindow.arg(ExportRequest::MaxSide)
+                                  .arg(VideoSettings::MaxSide)
+                                  .arg(VideoSettings::MaxFramesPerSecond)),
                stdout);
     std::exit(EXIT_SUCCESS);
 }

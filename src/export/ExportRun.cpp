@@ -1,9 +1,5 @@
 #include "export/ExportRun.h"
 
-#include "display/BodyDrawing.h"
-#include "display/SimulationRun.h"
-#include "display/Surface.h"
-#include "display/Trails.h"
 #include "export/Interruption.h"
 #include "export/PictureFile.h"
 #include "export/ProgressLine.h"
@@ -13,20 +9,19 @@
 #include "scene/LinkFollowing.h"
 #include "scene/SceneFile.h"
 #include "scene/SceneReader.h"
-#include "simulation/BodyTable.h"
 #include "simulation/CodePage1250.h"
-#include "simulation/IntegrationStep.h"
-#include "simulation/SimulationState.h"
+#include "simulation/NumberConversion.h"
 #include "simulation/TableLoading.h"
+#include "video/VideoEncoder.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <new>
-#include <optional>
-#include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace nebulor {
 
@@ -34,12 +29,6 @@ namespace {
 
 // Steps between looks at the clock and at signals: a few milliseconds' worth at 25 bodies.
 constexpr int64_t StepsBetweenLooks = 1000;
-
-// A failure as the user reads it: what failed, and why.
-class ExportFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The message with a full stop where it ends in a character that sorts after ".", as the error box shows it.
 std::string Sentence(std::string message) {
@@ -120,60 +109,88 @@ const char* RowName(int row) {
     }
 }
 
-// How a run ended, when it ended before its last step.
-struct RunEnd {
-    int64_t Step = 0;
-    StepOutcome Outcome;
-};
+// The drawing surface's picture holds only colours whose every channel is 0 or 255: its figures are drawn in
+// black, blue and red on white, by copying or by not-XOR, which keeps a channel at 0 or 255.
+std::vector<std::uint32_t> PictureColours() {
+    std::vector<std::uint32_t> colours;
+    for (std::uint32_t corner = 0; corner < 8; ++corner) {
+        colours.push_back(0xFF000000 | ((corner & 4) != 0 ? 0xFF0000 : 0) | ((corner & 2) != 0 ? 0xFF00 : 0) |
+                          ((corner & 1) != 0 ? 0xFF : 0));
+    }
+    // White first: the background takes the first place.
+    std::reverse(colours.begin(), colours.end());
+    return colours;
+}
 
-class ExportRun {
+// The progress of one output's replacement: stopped as the run is, until a first output has taken its place.
+// From then on the others follow it, so that a stop never leaves some outputs new and some old.
+class OutputProgress : public FileProgress {
 public:
-    ExportRun(const ExportRequest& request, const Interruption& interruption)
-        : request_(request), interruption_(interruption), decimalSeparator_(UserDecimalSeparator()) {}
-
-    // Open's steps: the table, the body count and the start configuration from the scene file.
-    void OpenScene();
-    // The run, its rows in table, and the picture.
-    void RunAndWrite(TrajectoryTable* table);
-    void WriteOutputs();
-    // What a halt or a fault has to say, or nothing; and the exit status.
-    int Report(const std::string& programName) const;
+    OutputProgress(ExportControl& control, const bool& committed)
+        : control_(control), committed_(committed) {}
+    void StoppingPoint() override {
+        if (!committed_) {
+            control_.StoppingPoint();
+        }
+    }
 
 private:
-    void RunSteps(TrajectoryTable* table);
-    void WritePicture();
-    std::string BodyText(int body) const;
-
-    const ExportRequest& request_;
-    const Interruption& interruption_;
-    char decimalSeparator_;
-    BodyTable table_;
-    SimulationState state_;
-    Surface surface_;
-    BodyDrawing drawing_{state_, surface_};
-    SimulationRun run_{state_, drawing_};
-    std::optional<Trails> trails_;
-    std::optional<RunEnd> end_;
+    ExportControl& control_;
+    const bool& committed_;
 };
 
-void ExportRun::OpenScene() {
+} // namespace
+
+ExportRun::ExportRun(const ExportRequest& request, ExportControl& control, char decimalSeparator)
+    : request_(request), control_(control), decimalSeparator_(decimalSeparator) {
     InitialiseBodyTable(table_, state_);
     SetDefaultState(state_);
-    AtFile(request_.SceneFile, [&] {
-        InterruptibleProgress progress(interruption_);
-        PutSceneIntoTable(ReadSceneFile(request_.SceneFile, progress), table_, state_);
-    });
+}
+
+ExportRun::~ExportRun() = default;
+
+void ExportRun::OpenScene() {
+    AtFile(request_.SceneFile,
+           [&] { PutSceneIntoTable(ReadSceneFile(request_.SceneFile, control_), table_, state_); });
+    try {
+        LoadStateFromTable(table_, state_, decimalSeparator_);
+    } catch (const ConversionError& first) {
+        // A teacher's scene from a machine of the other decimal separator: read with that one, if every
+        // number it holds reads so.
+        const char other = decimalSeparator_ == '.' ? ',' : '.';
+        try {
+            LoadStateFromTable(table_, state_, other);
+        } catch (const ConversionError&) {
+            throw CellFailure(first);
+        } catch (const std::exception& error) {
+            throw CellFailure(error);
+        }
+        otherSeparator_ = other;
+    } catch (const std::exception& error) {
+        throw CellFailure(error);
+    }
+    state_.CurrentBuffer = 0;
+}
+
+void ExportRun::UseTable(const BodyTable& table, int bodyCount) {
+    table_ = table;
+    state_.BodyCount = bodyCount;
     try {
         LoadStateFromTable(table_, state_, decimalSeparator_);
     } catch (const std::exception& error) {
-        const auto* cell = dynamic_cast<const TableCell*>(&error);
-        std::string where = Printable(request_.SceneFile);
-        if (cell != nullptr) {
-            where += ", telo " + BodyText(cell->Column) + ", vrstica " + RowName(cell->Row);
-        }
-        throw ExportFailure(where + ": " + Printable(Sentence(error.what())));
+        throw CellFailure(error);
     }
     state_.CurrentBuffer = 0;
+}
+
+ExportFailure ExportRun::CellFailure(const std::exception& error) const {
+    const auto* cell = dynamic_cast<const TableCell*>(&error);
+    std::string where = Printable(request_.SceneFile);
+    if (cell != nullptr) {
+        where += (where.empty() ? "telo " : ", telo ") + BodyText(cell->Column) + ", vrstica " +
+                 RowName(cell->Row);
+    }
+    return ExportFailure((where.empty() ? "" : where + ": ") + Printable(Sentence(error.what())));
 }
 
 std::string ExportRun::BodyText(int body) const {
@@ -181,47 +198,91 @@ std::string ExportRun::BodyText(int body) const {
     return std::to_string(body) + (name.empty() ? "" : " (" + name + ")");
 }
 
-void ExportRun::WriteOutputs() {
+void ExportRun::CheckOutputs() const {
     // A mistyped folder is told before the run, not after it.
-    if (request_.PictureFile) {
-        AtFile(*request_.PictureFile, [&] { FollowLinks(*request_.PictureFile); });
+    for (const auto* file : {&request_.PictureFile, &request_.VideoFile}) {
+        if (*file) {
+            AtFile(**file, [&] { FollowLinks(**file); });
+        }
     }
+    struct Pair {
+        const std::optional<std::string>& first;
+        const std::optional<std::string>& second;
+        const char* refusal;
+    };
+    const Pair pairs[] = {
+        {request_.TrajectoryFile, request_.PictureFile, "Tabela in slika ne moreta biti ista datoteka."},
+        {request_.TrajectoryFile, request_.VideoFile, "Tabela in video ne moreta biti ista datoteka."},
+        {request_.PictureFile, request_.VideoFile, "Slika in video ne moreta biti ista datoteka."},
+    };
+    for (const Pair& pair : pairs) {
+        if (pair.first && pair.second) {
+            AtFile(*pair.first, [&] {
+                if (SameFile(*pair.first, *pair.second)) {
+                    throw ExportFailure(pair.refusal);
+                }
+            });
+        }
+    }
+}
+
+template <typename Work> void ExportRun::Replace(const std::string& path, Work&& work) {
+    AtFile(path, [&] {
+        OutputProgress progress(control_, committed_);
+        ReplaceFileContents(path, FileContent{0, work}, progress);
+    });
+    committed_ = true;
+}
+
+void ExportRun::WriteOutputs() {
+    CheckOutputs();
+    WriteTable();
+}
+
+// The outputs nest, so that each takes its place only once all of them are complete: the table's rows and
+// the video's frames go to their new files as the run makes them, and the old files stay whole meanwhile.
+void ExportRun::WriteTable() {
     if (!request_.TrajectoryFile) {
-        RunAndWrite(nullptr);
+        WriteVideo();
         return;
     }
-    if (request_.PictureFile) {
-        AtFile(*request_.TrajectoryFile, [&] {
-            if (SameFile(*request_.TrajectoryFile, *request_.PictureFile)) {
-                throw ExportFailure("Tabela in slika ne moreta biti ista datoteka.");
-            }
-        });
-    }
-    // The table's length is known only once the run is over: its rows go to the new file as they come, and
-    // the old file stays whole until they are complete. The picture is made within, so that a picture that
-    // cannot be written leaves the old table too.
-    const std::string& path = *request_.TrajectoryFile;
-    AtFile(path, [&] {
-        InterruptibleProgress progress(interruption_);
-        const FileContent rows{0, [&](ByteSink& sink) {
-                                   TrajectoryTable table(sink, table_, state_.BodyCount, decimalSeparator_);
-                                   RunAndWrite(&table);
-                               }};
-        ReplaceFileContents(path, rows, progress);
+    Replace(*request_.TrajectoryFile, [&](RandomAccessSink& sink) {
+        TrajectoryTable table(sink, table_, state_.BodyCount, decimalSeparator_, request_.Layout);
+        rows_ = &table;
+        WriteVideo();
+        rows_ = nullptr;
     });
 }
 
-void ExportRun::RunAndWrite(TrajectoryTable* table) {
-    RunSteps(table);
+void ExportRun::WriteVideo() {
+    if (!request_.VideoFile) {
+        RunAndFinish();
+        return;
+    }
+    Replace(*request_.VideoFile, [&](RandomAccessSink& sink) {
+        const VideoSettings settings{*VideoFormatOfName(*request_.VideoFile), request_.Width, request_.Height,
+                                     request_.FramesPerSecond};
+        VideoEncoder video(sink, settings, PictureColours());
+        video_ = &video;
+        RunAndFinish();
+        video_ = nullptr;
+    });
+}
+
+void ExportRun::RunAndFinish() {
+    RunSteps();
+    if (video_ != nullptr) {
+        video_->Finish();
+    }
     if (request_.PictureFile) {
         WritePicture();
     }
 }
 
-void ExportRun::RunSteps(TrajectoryTable* table) {
+void ExportRun::RunSteps() {
     // As Start: the working velocities, and the start configuration on a fresh surface, here of the
     // picture's size, or of none when only the numbers are wanted.
-    if (request_.PictureFile) {
+    if (request_.PictureFile || request_.VideoFile) {
         run_.Begin(request_.Width, request_.Height);
     } else {
         run_.Begin(0, 0);
@@ -229,23 +290,30 @@ void ExportRun::RunSteps(TrajectoryTable* table) {
     if (request_.Trails) {
         trails_.emplace(state_, drawing_, surface_);
     }
-    if (table != nullptr) {
-        table->WriteHeader();
-        table->WriteStartRows(state_);
+    if (rows_ != nullptr) {
+        rows_->WriteHeader();
+        rows_->WriteStartRows(state_);
     }
-    ProgressLine progressLine(request_.Steps);
+    if (video_ != nullptr) {
+        AddFrame(1);
+    }
     const int64_t every = request_.Every;
+    const int64_t frameEvery = FrameSpacing(request_);
     int64_t done = 0;
     int64_t lastRow = 0;
     while (done < request_.Steps) {
-        // Moves are drawn once per call, so the calls are as long as the rows and the looks allow.
+        // Moves are drawn once per call, so the calls are as long as the rows, the frames and the looks
+        // allow.
         int64_t target = std::min(request_.Steps, done + StepsBetweenLooks);
-        if (table != nullptr) {
+        if (rows_ != nullptr) {
             target = std::min(target, done + (every - done % every));
+        }
+        if (video_ != nullptr) {
+            target = std::min(target, done + (frameEvery - done % frameEvery));
         }
         // A step that fails may leave the state past the last good one, which then comes again from here.
         std::optional<SimulationState> before;
-        if (table != nullptr) {
+        if (rows_ != nullptr) {
             before = state_;
         }
         const RunProgress progress =
@@ -254,33 +322,45 @@ void ExportRun::RunSteps(TrajectoryTable* table) {
         done += progress.Steps;
         if (progress.Last.Fault != nullptr) {
             end_ = RunEnd{done, progress.Last};
-            if (table != nullptr && done - 1 > lastRow) {
+            if (rows_ != nullptr && done - 1 > lastRow) {
                 Surface none;
                 BodyDrawing unseen(*before, none);
                 SimulationRun(*before, unseen).Advance(static_cast<int>(done - 1 - start));
-                table->WriteRows(done - 1, *before);
+                rows_->WriteRows(done - 1, *before);
             }
             return;
         }
         if (progress.Last.Halted()) {
             end_ = RunEnd{done, progress.Last};
         }
-        if (table != nullptr && (end_ || done % every == 0 || done == request_.Steps)) {
-            table->WriteRows(done, state_);
+        if (rows_ != nullptr && (end_ || done % every == 0 || done == request_.Steps)) {
+            rows_->WriteRows(done, state_);
             lastRow = done;
+        }
+        if (video_ != nullptr && end_) {
+            AddFrame(request_.FramesPerSecond); // the halt's picture, held for a second
+        } else if (video_ != nullptr && (done % frameEvery == 0 || done == request_.Steps)) {
+            AddFrame(1);
         }
         if (end_) {
             return;
         }
-        interruption_.StoppingPoint();
-        progressLine.Show(done);
+        control_.StoppingPoint();
+        control_.StepsDone(done);
     }
+}
+
+void ExportRun::AddFrame(int periods) {
+    AtFile(*request_.VideoFile, [&] {
+        video_->AddFrame({surface_.Bits(), static_cast<std::ptrdiff_t>(surface_.Width() * sizeof(Pixel))},
+                         periods);
+    });
 }
 
 void ExportRun::WritePicture() {
     const std::string& path = *request_.PictureFile;
     AtFile(path, [&] {
-        InterruptibleProgress progress(interruption_);
+        OutputProgress progress(control_, committed_);
         if (trails_) {
             const std::vector<Pixel> picture = trails_->TakePicture(surface_);
             WritePictureFile(path, picture.data(), surface_.Width(), surface_.Height(), progress);
@@ -288,25 +368,65 @@ void ExportRun::WritePicture() {
             WritePictureFile(path, surface_.Bits(), surface_.Width(), surface_.Height(), progress);
         }
     });
+    committed_ = true;
 }
 
-int ExportRun::Report(const std::string& programName) const {
-    if (!end_) {
+namespace {
+
+// The terminal's side of a run: the progress line, and the signals that stop it.
+class TerminalControl : public ExportControl {
+public:
+    TerminalControl(const Interruption& interruption, int64_t totalSteps)
+        : interruption_(interruption), line_(totalSteps) {}
+
+    void StoppingPoint() override {
+        interruption_.StoppingPoint();
+        ExportControl::StoppingPoint();
+    }
+    void StepsDone(int64_t steps) override {
+        ExportControl::StepsDone(steps);
+        line_.Show(steps);
+    }
+    // A message of the program's own, on a line of its own.
+    void Say(const std::string& programName, const std::string& text) {
+        line_.Erase();
+        std::fprintf(stderr, "%s: %s\n", programName.c_str(), text.c_str());
+    }
+
+private:
+    const Interruption& interruption_;
+    ProgressLine line_;
+};
+
+// The decimal separator as the messages name it: "z decimalno vejico".
+std::string WithSeparator(char separator) {
+    if (separator == ',') {
+        return "z decimalno vejico";
+    }
+    if (separator == '.') {
+        return "z decimalno piko";
+    }
+    return "z decimalnim ločilom »" + Printable(Cp1250ToUtf8(std::string(1, separator))) + "«";
+}
+
+// What a halt or a fault has to say, or nothing; and the exit status.
+int Report(const ExportRun& run, TerminalControl& control, const std::string& programName) {
+    if (!run.End()) {
         return 0;
     }
-    if (end_->Outcome.Fault != nullptr) {
-        std::fprintf(stderr, "%s: Tek se je v koraku %lld ustavil zaradi računske napake: %s\n",
-                     programName.c_str(), static_cast<long long>(end_->Step),
-                     Sentence(end_->Outcome.Fault).c_str());
+    const RunEnd& end = *run.End();
+    if (end.Outcome.Fault != nullptr) {
+        control.Say(programName, "Tek se je v koraku " + std::to_string(end.Step) +
+                                     " ustavil zaradi računske napake: " + Sentence(end.Outcome.Fault));
         return 1;
     }
     std::string pairs;
-    for (const ClosePair& pair : end_->Outcome.Pairs) {
-        pairs += (pairs.empty() ? "teles " : " ter teles ") + BodyText(pair.First) + " in " +
-                 BodyText(pair.Second);
+    for (const ClosePair& pair : end.Outcome.Pairs) {
+        pairs += (pairs.empty() ? "teles " : " ter teles ") + run.BodyText(pair.First) + " in " +
+                 run.BodyText(pair.Second);
     }
-    std::fprintf(stderr, "%s: Tek se je v koraku %lld ustavil ob bližnjem srečanju %s.\n",
-                 programName.c_str(), static_cast<long long>(end_->Step), pairs.c_str());
+    control.Say(programName, "Tek se je v koraku " + std::to_string(end.Step) +
+                                 " ustavil ob bližnjem srečanju " + pairs + ".");
     return 0;
 }
 
@@ -314,19 +434,25 @@ int ExportRun::Report(const std::string& programName) const {
 
 int RunExport(const ExportRequest& request, const std::string& programName) {
     const Interruption interruption;
+    TerminalControl control(interruption, request.Steps);
     try {
-        ExportRun run(request, interruption);
+        const char separator = UserDecimalSeparator();
+        ExportRun run(request, control, separator);
         run.OpenScene();
+        if (const auto other = run.OtherDecimalSeparator()) {
+            control.Say(programName, Printable(request.SceneFile) + ": števila so zapisana " +
+                                         WithSeparator(*other) + ", ne " + WithSeparator(separator) +
+                                         " področnih nastavitev; program jih je prebral tako.");
+        }
         run.WriteOutputs();
-        return run.Report(programName);
+        return Report(run, control, programName);
     } catch (const Cancelled&) {
-        std::fprintf(stderr, "%s: Prekinjeno; izhodne datoteke so ostale, kot so bile.\n",
-                     programName.c_str());
+        control.Say(programName, "Prekinjeno; izhodne datoteke so ostale, kot so bile.");
         interruption.EndAsSignalled();
     } catch (const ExportFailure& failure) {
-        std::fprintf(stderr, "%s: %s\n", programName.c_str(), failure.what());
+        control.Say(programName, failure.what());
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "%s: Za ta tek ni dovolj pomnilnika.\n", programName.c_str());
+        control.Say(programName, "Za ta tek ni dovolj pomnilnika.");
     }
     return 1;
 }

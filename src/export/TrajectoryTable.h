@@ -1,7 +1,8 @@
 #pragma once
 
-// The motion of a run as a table for a spreadsheet: CSV, UTF-8, one row per body and step.
+// The motion of a run as a table for a spreadsheet: CSV, UTF-8, one row per body and step, or one per step.
 
+#include "export/ExportRequest.h"
 #include "scene/ByteSink.h"
 #include "simulation/BodyTable.h"
 #include "simulation/SimulationState.h"
@@ -22,14 +23,20 @@ void AppendShortestNumber(std::string& text, double value, char decimalSeparator
 // decimal separator is a comma, else a comma.
 char FieldSeparator(char decimalSeparator);
 
-// Rows of step, body, name, x, y, vx, vy, after a header of those words. Positions are lengths from the
-// origin with y upwards, velocities lengths per 32 steps: the body table's own units. A name is quoted
-// where it holds the field separator, a quote or a line end, and begins with an apostrophe where a
-// spreadsheet would take it for a formula (=, +, -, @, a tab or CR first); lines end with CR LF.
+// In the long layout, rows of step, body, name, x, y, vx, vy, after a header of those words; in the wide one,
+// a row per step of step, x1, y1, vx1, vy1, x2, ..., each column named after its body where the body has a
+// name ("x1 (Sonce)"). Positions are lengths from the origin with y upwards, velocities lengths per 32 steps:
+// the body table's own units. Lines end with CR LF.
+//
+// A spreadsheet opens the file right with its import dialog as it comes, which splits fields at commas,
+// semicolons and tabs alike: a text that holds one of them, a quote or a line end is quoted, and so is every
+// number where the decimal separator is a comma (a quoted number still reads as a number). A name begins with
+// an apostrophe where a spreadsheet would take it for a formula (=, +, -, @, a tab or CR first).
 class TrajectoryTable {
 public:
     // The names are those of the table's bodies 1..bodyCount, taken now.
-    TrajectoryTable(ByteSink& sink, const BodyTable& table, int bodyCount, char decimalSeparator);
+    TrajectoryTable(ByteSink& sink, const BodyTable& table, int bodyCount, char decimalSeparator,
+                    TableLayout layout = TableLayout::Long);
 
     void WriteHeader();
     // The start configuration, as a run's preparation leaves it: buffer 0 and the table's velocities.
@@ -39,14 +46,18 @@ public:
 
 private:
     void WriteRow(int64_t step, int body, const Vector2& position, const Vector2& velocity);
+    void AddStep(int64_t step);
     void AddField(const std::string& text);
     void AddNumber(double value);
+    void EndLine();
 
     ByteSink& sink_;
     char decimalSeparator_;
     char fieldSeparator_;
-    std::vector<std::string> names_; // as written: UTF-8, quoted where needed
-    std::string rows_;               // one step's rows, reused, so that a step allocates nothing once warm
+    TableLayout layout_;
+    std::vector<std::string> names_;      // UTF-8, as the scene has them
+    std::vector<std::string> nameFields_; // as the long layout writes them: quoted where needed
+    std::string rows_; // one step's rows, reused, so that a step allocates nothing once warm
 };
 
 } // namespace nebulor
