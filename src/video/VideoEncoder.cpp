@@ -2,6 +2,7 @@
 
 #include "video/GifPalette.h"
 #include "video/SinkIo.h"
+#include "video/Yuv420Conversion.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,7 +12,6 @@ extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cstdarg>
@@ -89,9 +89,6 @@ struct FrameFree {
 struct PacketFree {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
-struct ScalerFree {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
 
 template <typename T> T* Made(T* made) {
     if (made == nullptr) {
@@ -125,7 +122,7 @@ struct VideoEncoder::Codec {
     std::unique_ptr<AVFormatContext, FormatFree> format;
     std::unique_ptr<AVCodecContext, CodecFree> codec;
     AVStream* stream = nullptr;
-    std::unique_ptr<SwsContext, ScalerFree> scaler;
+    Yuv420Conversion toYuv;
     std::unique_ptr<AVFrame, FrameFree> frame{Made(av_frame_alloc())};
     std::unique_ptr<AVPacket, PacketFree> packet{Made(av_packet_alloc())};
     std::int64_t frames = 0;
@@ -203,22 +200,14 @@ void VideoEncoder::Codec::Open() {
     frame->width = codec->width;
     frame->height = codec->height;
     Check("Za sličico ni pomnilnika", av_frame_get_buffer(frame.get(), 0));
-    if (chosen.pixels == AV_PIX_FMT_YUV420P) {
-        scaler.reset(Made(sws_getContext(settings.Width, settings.Height, AV_PIX_FMT_RGB32, settings.Width,
-                                         settings.Height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr,
-                                         nullptr)));
-        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(scaler.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    }
 }
 
 void VideoEncoder::Codec::Convert(const VideoFrame& picture) {
     // The encoder may still hold the last frame (a GIF's is compared with the next): a fresh one then.
     Check("Za sličico ni pomnilnika", av_frame_make_writable(frame.get()));
-    if (scaler) {
-        const auto* source = reinterpret_cast<const std::uint8_t*>(picture.Pixels);
-        const int sourceLine = static_cast<int>(picture.BytesPerLine);
-        sws_scale(scaler.get(), &source, &sourceLine, 0, settings.Height, frame->data, frame->linesize);
+    if (settings.Format != VideoFormat::Gif) {
+        toYuv.Convert(picture, settings.Width, settings.Height, frame->data[0], frame->linesize[0],
+                      frame->data[1], frame->linesize[1], frame->data[2], frame->linesize[2]);
     } else {
         palette.Map(picture, settings.Width, settings.Height, frame->data[0], frame->linesize[0],
                     reinterpret_cast<std::uint32_t*>(frame->data[1]));
