@@ -294,8 +294,10 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
     WriteBytes(overflow, SceneBytes("1", {"Sonce", "0", "0", "0", "0", "1E500", "7"}));
     const std::string table = folder / "tir.csv";
     const std::string picture = folder / "slika.png";
+    const std::string video = folder / "video.mp4";
     const std::string oldTable = "staro;1;2\r\n";
     const std::string oldPicture = "ni slika";
+    const std::string oldVideo = "ni video";
     const std::string missing = folder / "nima.nbl";
     // Other names of the table's file.
     std::filesystem::create_directory(folder / "povezave");
@@ -378,11 +380,57 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
          "700x400.\n",
          true},
         {{"--picture", picture, "--steps", "5", "--every", "2", good},
-         "nebulor: --every velja le za tabelo (--trajectory).\n",
+         "nebulor: --every velja le za tabelo in video (--trajectory, --video).\n",
          true},
         {{"--trajectory", table, "--steps", "5", "--trails", good},
-         "nebulor: --trails in --size veljata le za sliko (--picture).\n",
+         "nebulor: --trails velja le za sliko (--picture).\n",
          true},
+        {{"--trajectory", table, "--steps", "5", "--size", "20x20", good},
+         "nebulor: --size velja le za sliko in video (--picture, --video).\n",
+         true},
+        {{"--picture", picture, "--steps", "5", "--layout", "wide", good},
+         "nebulor: --layout velja le za tabelo (--trajectory).\n",
+         true},
+        {{"--trajectory", table, "--steps", "5", "--layout", "siroka", good},
+         "nebulor: Razporeditev »siroka« ni long ali wide.\n",
+         true},
+        {{"--picture", picture, "--steps", "5", "--fps", "10", good},
+         "nebulor: --fps velja le za video (--video).\n",
+         true},
+        {{"--video", folder / "video.avi", "--steps", "5", good},
+         "nebulor: Vrsto videa pove končnica imena: .mp4, .webm ali .gif.\n",
+         true},
+        {{"--video", video, "--steps", "5", "--size", "333x200", good},
+         "nebulor: Video MP4 potrebuje sodo širino in višino.\n",
+         true},
+        {{"--video", video, "--steps", "5", "--size", "4098x200", good},
+         "nebulor: Stranici videa morata meriti od 1 do 4096 slikovnih pik.\n",
+         true},
+        {{"--video", video, "--steps", "5", "--fps", "121", good},
+         "nebulor: Video ima lahko od 1 do 120 sličic na sekundo.\n",
+         true},
+        {{"--video", video, "--steps", "5", "--fps", "0", good},
+         "nebulor: Vrednost »0« za --fps ni pozitivno celo število.\n",
+         true},
+        {{"--video", table, "--trajectory", folder / "tir.gif", "--steps", "5", good},
+         "nebulor: Vrsto videa pove končnica imena: .mp4, .webm ali .gif.\n",
+         true},
+        {{"--video", video, "--picture", video, "--steps", "5", good},
+         "nebulor: Slika in video ne moreta biti ista datoteka.\n",
+         true},
+        {{"--video", video, "--trajectory", video, "--steps", "5", good},
+         "nebulor: Tabela in video ne moreta biti ista datoteka.\n",
+         true},
+        {{"--video", folder / "povezave/../video.mp4", "--trajectory", video, "--steps", "5", good},
+         "nebulor: Tabela in video ne moreta biti ista datoteka.\n",
+         false},
+        {{"--video", folder / "ni/video.gif", "--trajectory", table, "--steps", "5", good},
+         "nebulor: " + folder / "ni/video.gif" + ": Invalid filename.\n",
+         false},
+        // The video's scene has a bad cell: nothing is written.
+        {{"--video", video, "--trajectory", table, "--steps", "5", badCell},
+         "nebulor: " + badCell + ", telo 2 (Komet), vrstica vy: 'abc' is not a valid floating point value.\n",
+         false},
         {{"--trajectory=", "--steps", "5", good}, "nebulor: Manjka ime izhodne datoteke.\n", true},
         {{"--trajectory", table, "--picture", table, "--steps", "5", good},
          "nebulor: Tabela in slika ne moreta biti ista datoteka.\n",
@@ -405,19 +453,22 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         WriteBytes(table, oldTable);
         WriteBytes(picture, oldPicture);
+        WriteBytes(video, oldVideo);
         const ProgramAnswer answer = RunProgram(arguments);
         EXPECT_EQ(answer.status, 1);
         EXPECT_EQ(answer.output, QString());
         const std::string usage =
             "Uporaba: nebulor [datoteka]\n"
-            "         nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
+            "         nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] SCENA.nbl\n"
             "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
+            "         nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] SCENA.nbl\n"
             "Več pove »nebulor --help«.\n";
         EXPECT_EQ(answer.errors.toStdString(), c.message + (c.usage ? usage : ""));
         EXPECT_EQ(ReadBytes(table), oldTable);
         EXPECT_EQ(ReadBytes(picture), oldPicture);
+        EXPECT_EQ(ReadBytes(video), oldVideo);
         // Nothing else was left behind.
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 9);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 10);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "povezave"), {}), 2);
     }
 }
@@ -514,23 +565,37 @@ TEST(ExportRunTest, ALongRunShowsItsProgressOnATerminalAndNowhereElse) {
     EXPECT_EQ(notOnTerminal.Both(), QString());
 }
 
-// Ctrl+C, a hang-up or a signal to end, in the middle of a run: the old table stays whole, written in place
-// (a file with a second link) or replaced whole, and nothing is left beside it. The progress line is
-// erased before the program says so, and it then ends as the signal ends it.
+// Ctrl+C, a hang-up or a signal to end, in the middle of a run: the old table or video stays whole, written
+// in place (a file with a second link) or replaced whole, and nothing is left beside it. The progress line
+// is erased before the program says so, and it then ends as the signal ends it.
 TEST(ExportRunTest, AnInterruptedRunLeavesTheOldTable) {
-    for (const int interruption : {SIGINT, SIGTERM, SIGHUP}) {
+    struct Output {
+        const char* option;
+        const char* name;
+    };
+    const std::pair<int, Output> cases[] = {
+        {SIGINT, {"--trajectory", "tir.csv"}}, {SIGTERM, {"--trajectory", "tir.csv"}},
+        {SIGHUP, {"--trajectory", "tir.csv"}}, {SIGINT, {"--video", "gibanje.mp4"}},
+        {SIGTERM, {"--video", "gibanje.gif"}}, {SIGHUP, {"--video", "gibanje.webm"}},
+    };
+    for (const auto& [interruption, output] : cases) {
         for (const bool linked : {false, true}) {
-            SCOPED_TRACE(std::string(strsignal(interruption)) + (linked ? ", a second link" : ", one link"));
+            SCOPED_TRACE(std::string(strsignal(interruption)) + ", " + output.name +
+                         (linked ? ", a second link" : ", one link"));
             TemporaryDirectory folder;
-            const std::string table = folder / "tir.csv";
+            const std::string table = folder / output.name;
             const std::string oldTable = "staro;1;2\r\n";
             WriteBytes(table, oldTable);
             if (linked) {
-                std::filesystem::create_hard_link(table, folder / "povezava.csv");
+                std::filesystem::create_hard_link(table, folder / "povezava");
             }
-            const TerminalAnswer answer = RunOnTerminal(
-                {"--trajectory", table, "--steps", "100000000", NEBULOR_SCENES_DIR "/obroci.nbl"},
-                interruption);
+            std::vector<std::string> words = {output.option, table, "--steps", "100000000"};
+            if (output.option == std::string("--video")) {
+                // A frame every step: well under way when the signal comes.
+                words.insert(words.end(), {"--every", "1", "--size", "64x64"});
+            }
+            words.push_back(NEBULOR_SCENES_DIR "/obroci.nbl");
+            const TerminalAnswer answer = RunOnTerminal(words, interruption);
             EXPECT_EQ(answer.signal, interruption);
             const std::string said = "\rnebulor: Prekinjeno; izhodne datoteke so ostale, kot so bile.\r\n";
             ASSERT_GE(answer.terminal.size(), said.size());

@@ -112,11 +112,12 @@ TEST(TrajectoryTableTest, RowsOfTheStartAndOfAStep) {
               "0,2,\"Komet \"\"\xC4\x8Drni\"\", 1\",150,-0.5,0,15\r\n"
               "7,1,Sonce,2.5e-07,0,0.03125,-0\r\n"
               "7,2,\"Komet \"\"\xC4\x8Drni\"\", 1\",149.75,0.375,-4,15\r\n"},
+        // Numbers in quotes, so that an import splitting at commas too does not cut them.
         {',', "step;body;name;x;y;vx;vy\r\n"
-              "0;1;Sonce;0;0;0;0\r\n"
-              "0;2;\"Komet \"\"\xC4\x8Drni\"\", 1\";150;-0,5;0;15\r\n"
-              "7;1;Sonce;2,5e-07;0;0,03125;-0\r\n"
-              "7;2;\"Komet \"\"\xC4\x8Drni\"\", 1\";149,75;0,375;-4;15\r\n"},
+              "0;1;Sonce;\"0\";\"0\";\"0\";\"0\"\r\n"
+              "0;2;\"Komet \"\"\xC4\x8Drni\"\", 1\";\"150\";\"-0,5\";\"0\";\"15\"\r\n"
+              "7;1;Sonce;\"2,5e-07\";\"0\";\"0,03125\";\"-0\"\r\n"
+              "7;2;\"Komet \"\"\xC4\x8Drni\"\", 1\";\"149,75\";\"0,375\";\"-4\";\"15\"\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.separator);
@@ -129,6 +130,59 @@ TEST(TrajectoryTableTest, RowsOfTheStartAndOfAStep) {
     }
 }
 
+TEST(TrajectoryTableTest, TheWideLayoutHasARowPerStepAndColumnsNamedAfterTheBodies) {
+    BodyTable table;
+    SimulationState state;
+    state.BodyCount = 3;
+    table.SetCell(1, NameRow, "Sonce");
+    table.SetCell(2, NameRow, "Komet; \xE8rni");
+    table.SetCell(3, NameRow, "");
+    state.Positions[0][2] = {150.0, -0.5};
+    state.StartVelocities[2] = {0.0, 15.0};
+    state.StartVelocities[3] = {1.0, 2.0};
+    state.CurrentBuffer = 1;
+    state.Positions[1][1] = {2.5e-7, 0.0};
+    state.Positions[1][2] = {149.75, 0.375};
+    state.Positions[1][3] = {-3.0, 4.0};
+    state.Velocities[1] = {1.0 / 1024.0, -0.0};
+    state.Velocities[2] = {-0.125, 0.46875};
+    state.Velocities[3] = {0.0625, 0.0};
+
+    struct Case {
+        char separator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {'.', "step,x1 (Sonce),y1 (Sonce),vx1 (Sonce),vy1 (Sonce),"
+              "\"x2 (Komet; \xC4\x8Drni)\",\"y2 (Komet; \xC4\x8Drni)\",\"vx2 (Komet; \xC4\x8Drni)\","
+              "\"vy2 (Komet; \xC4\x8Drni)\",x3,y3,vx3,vy3\r\n"
+              "0,0,0,0,0,150,-0.5,0,15,0,0,1,2\r\n"
+              "9,2.5e-07,0,0.03125,-0,149.75,0.375,-4,15,-3,4,2,0\r\n"},
+        {',', "step;x1 (Sonce);y1 (Sonce);vx1 (Sonce);vy1 (Sonce);"
+              "\"x2 (Komet; \xC4\x8Drni)\";\"y2 (Komet; \xC4\x8Drni)\";\"vx2 (Komet; \xC4\x8Drni)\";"
+              "\"vy2 (Komet; \xC4\x8Drni)\";x3;y3;vx3;vy3\r\n"
+              "0;\"0\";\"0\";\"0\";\"0\";\"150\";\"-0,5\";\"0\";\"15\";\"0\";\"0\";\"1\";\"2\"\r\n"
+              "9;\"2,5e-07\";\"0\";\"0,03125\";\"-0\";\"149,75\";\"0,375\";\"-4\";\"15\";\"-3\";\"4\";\"2\";"
+              "\"0\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.separator);
+        StringSink sink;
+        TrajectoryTable trajectory(sink, table, state.BodyCount, c.separator, TableLayout::Wide);
+        trajectory.WriteHeader();
+        trajectory.WriteStartRows(state);
+        trajectory.WriteRows(9, state);
+        EXPECT_EQ(sink.text, c.text);
+    }
+    // No bodies: the steps alone.
+    StringSink none;
+    TrajectoryTable empty(none, table, 0, '.', TableLayout::Wide);
+    empty.WriteHeader();
+    empty.WriteStartRows(state);
+    empty.WriteRows(3, state);
+    EXPECT_EQ(none.text, "step\r\n0\r\n3\r\n");
+}
+
 TEST(TrajectoryTableTest, ANameIsQuotedOnlyWhereItMustBeAndNeverReadsAsAFormula) {
     struct Case {
         const char* name;
@@ -137,10 +191,12 @@ TEST(TrajectoryTableTest, ANameIsQuotedOnlyWhereItMustBeAndNeverReadsAsAFormula)
     };
     const Case cases[] = {
         {"Zvezda 1", '.', "Zvezda 1"},
+        // Whatever the locale: a spreadsheet's import splits at commas, semicolons and tabs alike.
         {"A,B", '.', "\"A,B\""},
-        {"A,B", ',', "A,B"},
+        {"A,B", ',', "\"A,B\""},
         {"A;B", ',', "\"A;B\""},
-        {"A;B", '.', "A;B"},
+        {"A;B", '.', "\"A;B\""},
+        {"A\tB", '.', "\"A\tB\""},
         {"\"", '.', "\"\"\"\""},
         {"", '.', ""},
         {" Luna ", '.', " Luna "},
@@ -149,7 +205,7 @@ TEST(TrajectoryTableTest, ANameIsQuotedOnlyWhereItMustBeAndNeverReadsAsAFormula)
         {"+1", '.', "'+1"},
         {"-Alfa", '.', "'-Alfa"},
         {"@SUM(A1)", '.', "'@SUM(A1)"},
-        {"\tTab", '.', "'\tTab"},
+        {"\tTab", '.', "\"'\tTab\""},
         {"=A;B", ',', "\"'=A;B\""},
         {"Luna=1", '.', "Luna=1"},
     };
@@ -162,8 +218,9 @@ TEST(TrajectoryTableTest, ANameIsQuotedOnlyWhereItMustBeAndNeverReadsAsAFormula)
         StringSink sink;
         TrajectoryTable(sink, table, 1, c.separator).WriteStartRows(state);
         const char s = FieldSeparator(c.separator);
-        EXPECT_EQ(sink.text,
-                  std::string("0") + s + "1" + s + c.field + s + "0" + s + "0" + s + "0" + s + "0\r\n");
+        const std::string zero = c.separator == ',' ? "\"0\"" : "0";
+        EXPECT_EQ(sink.text, std::string("0") + s + "1" + s + c.field + s + zero + s + zero + s + zero + s +
+                                 zero + "\r\n");
     }
 }
 
