@@ -5,8 +5,7 @@
 // of a run's picture (blue, black and yellow on white) into their neighbours. Here each block's colour and
 // its pixels' brightness are chosen so that the decoded pixels come closest to the picture's, using what
 // the decoder cuts off at black and white: a block of white and blue, or of white and black, then comes
-// back exactly. Blocks of one colour go the usual way; the others' choice is kept by their pixels, since a
-// run's pictures hold few kinds of them.
+// back exactly. A block's choice is kept by its pixels, since a run's pictures hold few kinds of block.
 
 #include "video/VideoEncoder.h"
 

@@ -274,6 +274,58 @@ TEST(ExportRunTest, AnArithmeticErrorEndsTheRunWithTheTableUpToTheStepBeforeIt) 
     EXPECT_TRUE(SameBits(rows[3].vx, 1e308));
 }
 
+// A teacher's scene saved where the decimal separator is a comma, run where it is a point, and the other
+// way round: read with the scene's own separator, and said so; the table is the same as from the scene
+// written with the locale's own. A scene of both separators is refused at its first number of the other.
+TEST(ExportRunTest, ASceneOfTheOtherDecimalSeparatorIsReadAndSaidSo) {
+    TemporaryDirectory folder;
+    const auto scene = [&](const std::string& name, const std::string& y, const std::string& vy) {
+        const std::string path = folder / name;
+        WriteBytes(path, SceneBytes("2", {"Sonce", "0", "0", "0", "0", "2000", "7", "Komet", "150", y, "0",
+                                          vy, "1", "2"}));
+        return path;
+    };
+    const std::string points = scene("pike.nbl", "0.5", "15.25");
+    const std::string commas = scene("vejice.nbl", "0,5", "15,25");
+    const std::string both = scene("oboje.nbl", "0,5", "15.25");
+    struct Case {
+        const char* locale;
+        std::string scene;
+        std::string same; // the scene in the locale's own separator
+        QString said;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", commas, points,
+         QString::fromStdString("nebulor: " + commas +
+                                ": števila so zapisana z decimalno vejico, ne z decimalno piko področnih "
+                                "nastavitev; program jih je prebral tako.\n")},
+        {"sl_SI.UTF-8", points, commas,
+         QString::fromStdString("nebulor: " + points +
+                                ": števila so zapisana z decimalno piko, ne z decimalno vejico področnih "
+                                "nastavitev; program jih je prebral tako.\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const std::vector<std::pair<QString, QString>> locale = {{"LC_ALL", QString::fromLatin1(c.locale)}};
+        const std::string table = folder / "tir.csv";
+        const std::string expected = folder / "enako.csv";
+        ProgramAnswer answer = RunProgram(
+            Arguments({"--trajectory", expected, "--steps", "50", "--every", "10", c.same}), locale);
+        ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();
+        EXPECT_EQ(answer.Both(), QString());
+        answer =
+            RunProgram(Arguments({"--trajectory", table, "--steps", "50", "--every", "10", c.scene}), locale);
+        EXPECT_EQ(answer.status, 0);
+        EXPECT_EQ(answer.errors, c.said);
+        EXPECT_EQ(ReadBytes(table), ReadBytes(expected));
+        answer = RunProgram(Arguments({"--trajectory", table, "--steps", "50", both}), locale);
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_TRUE(answer.errors.startsWith(
+            QString::fromStdString("nebulor: " + both + ", telo 2 (Komet), vrstica ")))
+            << answer.errors.toStdString();
+    }
+}
+
 // What must come out of a bad line or a bad scene: the message, the ways to use the program where the line
 // was not understood, status 1, and every file that was there before as it was.
 TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
