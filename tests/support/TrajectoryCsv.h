@@ -46,8 +46,9 @@ inline std::vector<std::string> Fields(const std::string& line, char separator) 
 }
 
 // The fields of every line of a file, split at separator; a line without CR LF fails the test. The first
-// line must be the column names.
-inline std::vector<std::vector<std::string>> TableFields(const std::string& path, char separator) {
+// line must be the long layout's column names, unless anyHeader.
+inline std::vector<std::vector<std::string>> TableFields(const std::string& path, char separator,
+                                                         bool anyHeader = false) {
     const std::string bytes = ReadBytes(path);
     std::vector<std::vector<std::string>> lines;
     for (std::size_t at = 0; at < bytes.size();) {
@@ -60,7 +61,7 @@ inline std::vector<std::vector<std::string>> TableFields(const std::string& path
         at = end + 2;
     }
     EXPECT_FALSE(lines.empty());
-    if (!lines.empty()) {
+    if (!lines.empty() && !anyHeader) {
         EXPECT_EQ(lines.front(), (std::vector<std::string>{"step", "body", "name", "x", "y", "vx", "vy"}));
     }
     return lines;
