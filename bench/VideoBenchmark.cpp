@@ -103,6 +103,8 @@ std::vector<std::string> VideoCommand(const std::string& path, int seconds) {
             path,
             "--steps",
             std::to_string(seconds * FramesPerSecond * StepsPerFrame),
+            "--every",
+            std::to_string(StepsPerFrame),
             "--size",
             std::to_string(Width) + "x" + std::to_string(Height),
             Scene()};
