@@ -58,8 +58,9 @@ public:
     ExportRun& operator=(const ExportRun&) = delete;
 
     // Open's steps on the request's scene file: the body table, the body count and the start configuration.
-    // A scene whose numbers all use the other decimal separator (a point for a comma, a comma for any other)
-    // is read with that one, and OtherDecimalSeparator() then tells which. Throws ExportFailure or Cancelled.
+    // A scene whose numbers all use the other decimal separator (a comma where the given one is a point, else
+    // a point) is read with that one, and OtherDecimalSeparator() then tells which. Throws ExportFailure or
+    // Cancelled.
     void OpenScene();
     std::optional<char> OtherDecimalSeparator() const { return otherSeparator_; }
     // Or the body table as a window holds it, converted as Start converts it. Throws ExportFailure.
