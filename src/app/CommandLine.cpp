@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/UserLocale.h"
 #include "video/VideoFormat.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace nebulor {
 
@@ -39,7 +41,8 @@ constexpr QtOption QtOptions[] = {
 // The ways to use the program, after a line that is not understood.
 const QString Usage = QStringLiteral(
     "Uporaba: nebulor [datoteka]\n"
-    "         nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] SCENA.nbl\n"
+    "         nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] [--elements] SCENA.nbl\n"
+    "         nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n"
     "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
     "         nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] SCENA.nbl\n"
     "Več pove »nebulor --help«.\n");
@@ -47,14 +50,16 @@ const QString Usage = QStringLiteral(
 // After the options in --help: the runs without a window, what they write, and an example of each.
 const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "Tek brez okna (ne potrebuje zaslona):\n"
-    "  nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] SCENA.nbl\n"
+    "  nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] [--elements] SCENA.nbl\n"
+    "  nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n"
     "  nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
     "  nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] SCENA.nbl\n"
     "Program prebere sceno kot ukaz Odpri in jo N korakov poganja od začetne postavitve kot\n"
     "gumb Začni, z enakim računom: števila in slike so natanko taki kot v oknu. Več možnosti\n"
-    "lahko navedete skupaj; vsaka izhodna datoteka mora biti druga. Sceno, v kateri imajo vsa\n"
-    "števila drugo decimalno ločilo kot področne nastavitve (vejico namesto pike ali obratno),\n"
-    "program prebere s tem ločilom in to pove; okno take scene ne odpre.\n"
+    "lahko navedete skupaj; tek je tedaj en sam, tabeli pa imata vrstice istih korakov. Vsaka\n"
+    "izhodna datoteka mora biti druga. Sceno, v kateri imajo vsa števila drugo decimalno ločilo\n"
+    "kot področne nastavitve (vejico namesto pike ali obratno), program prebere s tem ločilom\n"
+    "in to pove; okno take scene ne odpre.\n"
     "\n"
     "--trajectory zapiše tabelo CSV v UTF-8: naslovno vrstico step, body, name, x, y, vx, vy,\n"
     "nato po eno vrstico za vsako telo v koraku 0, v vsakem K-tem koraku (privzeto v vsakem)\n"
@@ -65,6 +70,24 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "Števila so zapisana v najkrajši obliki, ki se prebere nazaj v isto vrednost, z decimalnim\n"
     "ločilom področnih nastavitev; kjer je to vejica, polja loči podpičje, števila pa so v\n"
     "narekovajih, da jih preglednica, ki datoteko odpre z dvoklikom, ne razreže pri vejici.\n"
+    "\n"
+    "Z --elements ima vsaka vrstica tabele še stolpce speed, distance, semi_major_axis,\n"
+    "eccentricity, period, measured_period: hitrost telesa, razdaljo do najtežjega telesa,\n"
+    "veliko polos, izsrednost in obhodni čas v korakih tira, po katerem bi telo krožilo okoli\n"
+    "najtežjega telesa, če bi bili sami, in izmerjeni obhodni čas: število korakov med\n"
+    "zadnjima prehodoma skozi smer, v kateri je bilo telo ob začetku. Kjer vrednosti ni\n"
+    "(najtežje telo samo, nevezan tir, prvi obhod še ni končan), je polje prazno. Z --layout\n"
+    "wide so ti stolpci pri stolpcih vsakega telesa: x1, y1, vx1, vy1, speed1, distance1 ...\n"
+    "measured_period1, nato x2 ...\n"
+    "\n"
+    "--quantities zapiše tabelo CSV količin celega sistema: naslovno vrstico step, time,\n"
+    "kinetic, potential, total, relative_change, px, py, angular_momentum, xcm, ycm, vxcm,\n"
+    "vycm, nato po eno vrstico v istih korakih kot --trajectory: korak, čas v enotah po 32\n"
+    "korakov, kinetično, potencialno in skupno energijo, relativno spremembo skupne energije\n"
+    "od začetka, gibalno količino, vrtilno količino okoli težišča ter položaj in hitrost\n"
+    "težišča. Enote so enote tabele teles, gravitacijska konstanta je v njih 66,72; števila\n"
+    "so zapisana kot v --trajectory, nedoločena vrednost (npr. težišče teles brez mase) je\n"
+    "prazno polje. Ta tabela ima že po eno vrstico za korak; --layout velja le za --trajectory.\n"
     "\n"
     "--picture zapiše sliko PNG risalne površine po N korakih, natanko tako, kot jo pokaže okno\n"
     "z risalno površino velikosti --size (privzeto 700x400, stranici od 1 do %1), tudi del pod\n"
@@ -80,22 +103,24 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "do %2 slikovnih pik. Sličice nastanejo ob stalnem razmiku v korakih, ne z zajemom\n"
     "zaslona, zato je video na vsakem računalniku enak.\n"
     "\n"
-    "Ob bližnjem srečanju se tek ustavi kot v oknu: tabela se konča s stanjem po tem koraku,\n"
-    "slika pokaže par v rdeči barvi, video se konča s to sliko, ki ostane sekundo, program pove,\n"
-    "kateri telesi sta se srečali v katerem koraku, in konča z izhodnim stanjem 0. Ob računski\n"
-    "napaki tabela, slika in video pokažejo tek do nje, izhodno stanje pa je 1, kot ob napaki v\n"
-    "sceni ali pri pisanju. Če izhodne datoteke ni mogoče dokončati ali tek prekinete (Ctrl+C),\n"
-    "ostane stara na njenem mestu taka, kot je bila.\n"
+    "Ob bližnjem srečanju se tek ustavi kot v oknu: vsaka tabela se konča s stanjem po tem\n"
+    "koraku, slika pokaže par v rdeči barvi, video se konča s to sliko, ki ostane sekundo,\n"
+    "program pove, kateri telesi sta se srečali v katerem koraku, in konča z izhodnim stanjem\n"
+    "0. Ob računski napaki izhodne datoteke pokažejo tek do nje, izhodno stanje pa je 1, kot ob\n"
+    "napaki v sceni ali pri pisanju. Če izhodne datoteke ni mogoče dokončati ali tek prekinete\n"
+    "(Ctrl+C), ostane stara na njenem mestu taka, kot je bila.\n"
     "\n"
     "Enako ponudi okno v meniju Datoteka → Izvozi: Tabela (CSV)…, Slika (PNG)… in Video….\n"
     "\n"
-    "Primeri s sceno, ki jo namesti paket za Debian:\n"
+    "Primeri s scenama, ki ju namesti paket za Debian:\n"
     "  nebulor --trajectory tir.csv --steps 100000 --every 100 \\\n"
     "      /usr/share/nebulor/scenes/obroci.nbl\n"
     "  nebulor --picture orbite.png --steps 100000 --trails --size 1000x800 \\\n"
     "      /usr/share/nebulor/scenes/obroci.nbl\n"
     "  nebulor --video obroci.mp4 --steps 30000 --size 1280x720 \\\n"
-    "      /usr/share/nebulor/scenes/obroci.nbl\n");
+    "      /usr/share/nebulor/scenes/obroci.nbl\n"
+    "  nebulor --quantities energija.csv --trajectory planeti.csv --elements \\\n"
+    "      --steps 20000 --every 100 /usr/share/nebulor/scenes/soncni-sistem.nbl\n");
 
 // The bytes of the argument that was decoded as text, or of its part after "=": the decoded text loses
 // bytes that are not UTF-8, and a file's name must keep them.
@@ -161,13 +186,17 @@ CommandLine::CommandLine()
                QStringLiteral("Prikaže podatke o različici.")),
       trajectory_(QStringLiteral("trajectory"), QStringLiteral("Zapiše tabelo gibanja (CSV) v datoteko."),
                   QStringLiteral("datoteka")),
+      quantities_(QStringLiteral("quantities"),
+                  QStringLiteral("Zapiše tabelo količin sistema (CSV) v datoteko."),
+                  QStringLiteral("datoteka")),
       picture_(QStringLiteral("picture"), QStringLiteral("Zapiše sliko risalne površine (PNG) v datoteko."),
                QStringLiteral("datoteka")),
       steps_(QStringLiteral("steps"), QStringLiteral("Število korakov teka brez okna."), QStringLiteral("N")),
       every_(QStringLiteral("every"),
-             QStringLiteral("Vrstice tabele in sličice videa na vsakih K korakov (privzeto vrstice v vsakem, "
+             QStringLiteral("Vrstice tabel in sličice videa na vsakih K korakov (privzeto vrstice v vsakem, "
                             "sličice za okoli 10 sekund videa)."),
              QStringLiteral("K")),
+      elements_(QStringLiteral("elements"), QStringLiteral("Tabeli gibanja doda tir vsakega telesa.")),
       trails_(QStringLiteral("trails"), QStringLiteral("Na sliki pokaže poti teles.")),
       size_(QStringLiteral("size"),
             QStringLiteral(
@@ -186,8 +215,8 @@ CommandLine::CommandLine()
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.setApplicationDescription(
         QStringLiteral("Nebulor: animacija nebesnih teles pod vplivom medsebojne gravitacije."));
-    for (const QCommandLineOption& option :
-         {help_, version_, trajectory_, picture_, video_, steps_, every_, fps_, layout_, trails_, size_}) {
+    for (const QCommandLineOption& option : {help_, version_, trajectory_, quantities_, picture_, video_,
+                                             steps_, every_, layout_, elements_, fps_, trails_, size_}) {
         parser_.addOption(option);
     }
     parser_.addPositionalArgument(QStringLiteral("datoteka"),
@@ -219,7 +248,8 @@ CommandLineRequest CommandLine::Read(int argc, char* argv[]) {
     }
     RefuseMoreThanOneFile();
     CommandLineRequest request;
-    if (parser_.isSet(trajectory_) || parser_.isSet(picture_) || parser_.isSet(video_)) {
+    if (parser_.isSet(trajectory_) || parser_.isSet(quantities_) || parser_.isSet(picture_) ||
+        parser_.isSet(video_)) {
         request.Export = ReadExport(argc, argv);
         return request;
     }
@@ -247,12 +277,15 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
         Refuse(QStringLiteral("Manjka število korakov (--steps N)."));
     }
     request.Steps = PositiveCount(steps_);
-    const bool table = parser_.isSet(trajectory_);
+    request.DecimalSeparator = UserDecimalSeparator();
+    const bool trajectory = parser_.isSet(trajectory_);
+    const bool quantities = parser_.isSet(quantities_);
     const bool picture = parser_.isSet(picture_);
     const bool video = parser_.isSet(video_);
-    RefuseWithout(table || video, {&every_},
-                  QStringLiteral("--%1 velja le za tabelo in video (--trajectory, --video)."));
-    RefuseWithout(table, {&layout_}, QStringLiteral("--%1 velja le za tabelo (--trajectory)."));
+    RefuseWithout(trajectory || quantities || video, {&every_},
+                  QStringLiteral("--%1 velja le za tabeli in video (--trajectory, --quantities, --video)."));
+    RefuseWithout(trajectory, {&layout_, &elements_},
+                  QStringLiteral("--%1 velja le za tabelo gibanja (--trajectory)."));
     RefuseWithout(picture, {&trails_}, QStringLiteral("--%1 velja le za sliko (--picture)."));
     RefuseWithout(video, {&fps_}, QStringLiteral("--%1 velja le za video (--video)."));
     RefuseWithout(picture || video, {&size_},
@@ -261,8 +294,9 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
         request.Every = PositiveCount(every_);
         request.FrameEvery = request.Every;
     }
-    if (table) {
+    if (trajectory) {
         request.TrajectoryFile = ArgumentBytes(parser_.value(trajectory_), argc, argv);
+        request.Elements = parser_.isSet(elements_);
         if (parser_.isSet(layout_)) {
             const auto layout = ReadLayout(parser_.value(layout_));
             if (!layout) {
@@ -270,6 +304,9 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
             }
             request.Layout = *layout;
         }
+    }
+    if (quantities) {
+        request.QuantitiesFile = ArgumentBytes(parser_.value(quantities_), argc, argv);
     }
     if (picture) {
         request.PictureFile = ArgumentBytes(parser_.value(picture_), argc, argv);
@@ -289,21 +326,18 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
     if (video) {
         ReadVideo(request, argc, argv);
     }
-    const std::optional<std::string>* outputs[] = {&request.TrajectoryFile, &request.PictureFile,
-                                                   &request.VideoFile};
-    for (const auto* file : outputs) {
-        if (*file && (*file)->empty()) {
+    const std::vector<NamedOutput> outputs = Outputs(request);
+    for (const NamedOutput& output : outputs) {
+        if (output.Path.empty()) {
             Refuse(QStringLiteral("Manjka ime izhodne datoteke."));
         }
     }
-    if (request.TrajectoryFile && request.PictureFile && *request.TrajectoryFile == *request.PictureFile) {
-        Refuse(QStringLiteral("Tabela in slika ne moreta biti ista datoteka."));
-    }
-    if (request.TrajectoryFile && request.VideoFile && *request.TrajectoryFile == *request.VideoFile) {
-        Refuse(QStringLiteral("Tabela in video ne moreta biti ista datoteka."));
-    }
-    if (request.PictureFile && request.VideoFile && *request.PictureFile == *request.VideoFile) {
-        Refuse(QStringLiteral("Slika in video ne moreta biti ista datoteka."));
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            if (outputs[i].Path == outputs[j].Path) {
+                Refuse(QString::fromStdString(SameFileMessage(outputs[i], outputs[j])));
+            }
+        }
     }
     return request;
 }
@@ -339,9 +373,11 @@ void CommandLine::RefuseWithout(bool owner, std::initializer_list<const QCommand
 }
 
 void CommandLine::RefuseExportOptionsAlone() const {
-    for (const QCommandLineOption* option : {&steps_, &every_, &trails_, &size_, &fps_, &layout_}) {
+    for (const QCommandLineOption* option :
+         {&steps_, &every_, &layout_, &elements_, &fps_, &trails_, &size_}) {
         if (parser_.isSet(*option)) {
-            Refuse(QStringLiteral("--%1 velja le za tek brez okna (--trajectory, --picture ali --video).")
+            Refuse(QStringLiteral("--%1 velja le za tek brez okna (--trajectory, --quantities, --picture ali "
+                                  "--video).")
                        .arg(option->names().front()));
         }
     }

@@ -18,14 +18,14 @@ struct CommandLineRequest {
     // To open at start-up, as a full path in the file system's bytes: the argument's own, so that a name
     // that is not UTF-8 stays as it is.
     std::optional<std::string> SceneFile;
-    // A run without a window (--trajectory, --picture, --video) instead of the window.
+    // A run without a window (--trajectory, --quantities, --picture, --video) instead of the window.
     std::optional<ExportRequest> Export;
 };
 
-// nebulor [FILE]: a scene file to open at start-up; or nebulor --trajectory/--picture/--video ... SCENE: a
-// run without a window. The whole line is read on the terminal before the window system is needed, so --help,
-// --version and a line that is not understood get the same answer with or without a display; those
-// answers end the program, as command-line programs do.
+// nebulor [FILE]: a scene file to open at start-up; or nebulor --trajectory/--quantities/--picture/--video
+// ... SCENE: a run without a window. The whole line is read on the terminal before the window system is
+// needed, so --help, --version and a line that is not understood get the same answer with or without a
+// display; those answers end the program, as command-line programs do.
 class CommandLine {
 public:
     // Make it once the Slovenian catalogue is installed: the options' descriptions are translated here.
@@ -56,9 +56,11 @@ private:
     QCommandLineOption help_;
     QCommandLineOption version_;
     QCommandLineOption trajectory_;
+    QCommandLineOption quantities_;
     QCommandLineOption picture_;
     QCommandLineOption steps_;
     QCommandLineOption every_;
+    QCommandLineOption elements_;
     QCommandLineOption trails_;
     QCommandLineOption size_;
     QCommandLineOption video_;

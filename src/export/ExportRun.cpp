@@ -3,10 +3,15 @@
 #include "export/Interruption.h"
 #include "export/PictureFile.h"
 #include "export/ProgressLine.h"
+#include "export/QuantitiesTable.h"
+#include "export/RunTable.h"
 #include "export/TrajectoryTable.h"
-#include "export/UserLocale.h"
-#include "scene/FileReplacement.h"
-#include "scene/LinkFollowing.h"
+#include "files/ErrorSentence.h"
+#include "files/FileReplacement.h"
+#include "files/LinkFollowing.h"
+#include "files/SameFile.h"
+#include "measurements/Measurements.h"
+#include "measurements/PeriodTracker.h"
 #include "scene/SceneFile.h"
 #include "scene/SceneReader.h"
 #include "simulation/CodePage1250.h"
@@ -16,11 +21,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
+#include <iterator>
+#include <memory>
 #include <new>
 #include <string_view>
-#include <sys/stat.h>
-#include <utility>
 #include <vector>
 
 namespace nebulor {
@@ -29,14 +33,6 @@ namespace {
 
 // Steps between looks at the clock and at signals: a few milliseconds' worth at 25 bodies.
 constexpr int64_t StepsBetweenLooks = 1000;
-
-// The message with a full stop where it ends in a character that sorts after ".", as the error box shows it.
-std::string Sentence(std::string message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
-        message += '.';
-    }
-    return message;
-}
 
 // Names and cells come from files: their control characters never reach the terminal as such. C1 controls
 // are the UTF-8 of the bytes that code page 1250 leaves unassigned.
@@ -68,27 +64,8 @@ template <typename Work> void AtFile(const std::string& path, Work&& work) {
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& error) {
-        throw ExportFailure(Printable(path) + ": " + Printable(Sentence(error.what())));
+        throw ExportFailure(Printable(path) + ": " + Printable(ErrorSentence(error.what())));
     }
-}
-
-// Whether two paths name one file, however they are spelt: through links, other names of its folder or a
-// second hard link. Both outputs written there would leave only the one written last.
-bool SameFile(const std::string& first, const std::string& second) {
-    const LinkedFile one = FollowLinks(first);
-    const LinkedFile other = FollowLinks(second);
-    struct stat oneFolder {};
-    struct stat otherFolder {};
-    if (fstat(one.Folder.Get(), &oneFolder) == 0 && fstat(other.Folder.Get(), &otherFolder) == 0 &&
-        oneFolder.st_dev == otherFolder.st_dev && oneFolder.st_ino == otherFolder.st_ino &&
-        one.Name == other.Name) {
-        return true;
-    }
-    struct stat oneFile {};
-    struct stat otherFile {};
-    return fstatat(one.Folder.Get(), one.Name.c_str(), &oneFile, AT_SYMLINK_NOFOLLOW) == 0 &&
-           fstatat(other.Folder.Get(), other.Name.c_str(), &otherFile, AT_SYMLINK_NOFOLLOW) == 0 &&
-           oneFile.st_dev == otherFile.st_dev && oneFile.st_ino == otherFile.st_ino;
 }
 
 // The table's words for the rows a conversion reads.
@@ -141,8 +118,8 @@ private:
 
 } // namespace
 
-ExportRun::ExportRun(const ExportRequest& request, ExportControl& control, char decimalSeparator)
-    : request_(request), control_(control), decimalSeparator_(decimalSeparator) {
+ExportRun::ExportRun(const ExportRequest& request, ExportControl& control)
+    : request_(request), control_(control), decimalSeparator_(request.DecimalSeparator) {
     InitialiseBodyTable(table_, state_);
     SetDefaultState(state_);
 }
@@ -190,7 +167,7 @@ ExportFailure ExportRun::CellFailure(const std::exception& error) const {
         where += (where.empty() ? "telo " : ", telo ") + BodyText(cell->Column) + ", vrstica " +
                  RowName(cell->Row);
     }
-    return ExportFailure((where.empty() ? "" : where + ": ") + Printable(Sentence(error.what())));
+    return ExportFailure((where.empty() ? "" : where + ": ") + Printable(ErrorSentence(error.what())));
 }
 
 std::string ExportRun::BodyText(int body) const {
@@ -199,30 +176,36 @@ std::string ExportRun::BodyText(int body) const {
 }
 
 void ExportRun::CheckOutputs() const {
-    // A mistyped folder is told before the run, not after it.
-    for (const auto* file : {&request_.PictureFile, &request_.VideoFile}) {
-        if (*file) {
-            AtFile(**file, [&] { FollowLinks(**file); });
-        }
+    // A mistyped folder is told before the run, not after it; the video's and the picture's first, as their
+    // files are opened last.
+    const std::vector<NamedOutput> outputs = Outputs(request_);
+    for (auto output = outputs.rbegin(); output != outputs.rend(); ++output) {
+        AtFile(output->Path, [&] { FollowLinks(output->Path); });
     }
-    struct Pair {
-        const std::optional<std::string>& first;
-        const std::optional<std::string>& second;
-        const char* refusal;
-    };
-    const Pair pairs[] = {
-        {request_.TrajectoryFile, request_.PictureFile, "Tabela in slika ne moreta biti ista datoteka."},
-        {request_.TrajectoryFile, request_.VideoFile, "Tabela in video ne moreta biti ista datoteka."},
-        {request_.PictureFile, request_.VideoFile, "Slika in video ne moreta biti ista datoteka."},
-    };
-    for (const Pair& pair : pairs) {
-        if (pair.first && pair.second) {
-            AtFile(*pair.first, [&] {
-                if (SameFile(*pair.first, *pair.second)) {
-                    throw ExportFailure(pair.refusal);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            AtFile(outputs[i].Path, [&] {
+                if (SameFile(outputs[i].Path, outputs[j].Path)) {
+                    throw ExportFailure(SameFileMessage(outputs[i], outputs[j]));
                 }
             });
         }
+    }
+}
+
+void ExportRun::Begin() {
+    if (request_.PictureFile || request_.VideoFile) {
+        run_.Begin(request_.Width, request_.Height);
+    } else {
+        run_.Begin(0, 0);
+    }
+    if (request_.Trails) {
+        trails_.emplace(state_, drawing_, surface_);
+        followers_.Add(*trails_);
+    }
+    measurements_.emplace(state_);
+    if (request_.Elements) {
+        followers_.Add(measurements_->Periods());
     }
 }
 
@@ -236,21 +219,36 @@ template <typename Work> void ExportRun::Replace(const std::string& path, Work&&
 
 void ExportRun::WriteOutputs() {
     CheckOutputs();
-    WriteTable();
+    Begin();
+    WriteTables(0);
 }
 
-// The outputs nest, so that each takes its place only once all of them are complete: the table's rows and
+// The outputs nest, so that each takes its place only once all of them are complete: the tables' rows and
 // the video's frames go to their new files as the run makes them, and the old files stay whole meanwhile.
-void ExportRun::WriteTable() {
-    if (!request_.TrajectoryFile) {
+void ExportRun::WriteTables(std::size_t next) {
+    struct TableFile {
+        const std::optional<std::string>& Path;
+        bool Quantities;
+    };
+    const TableFile files[] = {{request_.TrajectoryFile, false}, {request_.QuantitiesFile, true}};
+    while (next < std::size(files) && !files[next].Path) {
+        ++next;
+    }
+    if (next == std::size(files)) {
         WriteVideo();
         return;
     }
-    Replace(*request_.TrajectoryFile, [&](RandomAccessSink& sink) {
-        TrajectoryTable table(sink, table_, state_.BodyCount, decimalSeparator_, request_.Layout);
-        rows_ = &table;
-        WriteVideo();
-        rows_ = nullptr;
+    const TableFile& file = files[next];
+    Replace(*file.Path, [&](RandomAccessSink& sink) {
+        if (file.Quantities) {
+            tables_.push_back(std::make_unique<QuantitiesTable>(sink, *measurements_, decimalSeparator_));
+        } else {
+            tables_.push_back(std::make_unique<TrajectoryTable>(
+                sink, table_, state_.BodyCount, decimalSeparator_, request_.Layout,
+                request_.Elements ? &*measurements_ : nullptr));
+        }
+        WriteTables(next + 1);
+        tables_.pop_back();
     });
 }
 
@@ -279,24 +277,22 @@ void ExportRun::RunAndFinish() {
     }
 }
 
+void ExportRun::WriteRows(int64_t step, const SimulationState& state) {
+    for (const auto& table : tables_) {
+        table->WriteRows(step, state);
+    }
+}
+
 void ExportRun::RunSteps() {
-    // As Start: the working velocities, and the start configuration on a fresh surface, here of the
-    // picture's size, or of none when only the numbers are wanted.
-    if (request_.PictureFile || request_.VideoFile) {
-        run_.Begin(request_.Width, request_.Height);
-    } else {
-        run_.Begin(0, 0);
-    }
-    if (request_.Trails) {
-        trails_.emplace(state_, drawing_, surface_);
-    }
-    if (rows_ != nullptr) {
-        rows_->WriteHeader();
-        rows_->WriteStartRows(state_);
+    const bool rows = !tables_.empty();
+    for (const auto& table : tables_) {
+        table->WriteHeader();
+        table->WriteStartRows(state_);
     }
     if (video_ != nullptr) {
         AddFrame(1);
     }
+    StepDrawing* followers = followers_.IsEmpty() ? nullptr : &followers_;
     const int64_t every = request_.Every;
     const int64_t frameEvery = FrameSpacing(request_);
     int64_t done = 0;
@@ -305,36 +301,41 @@ void ExportRun::RunSteps() {
         // Moves are drawn once per call, so the calls are as long as the rows, the frames and the looks
         // allow.
         int64_t target = std::min(request_.Steps, done + StepsBetweenLooks);
-        if (rows_ != nullptr) {
+        if (rows) {
             target = std::min(target, done + (every - done % every));
         }
         if (video_ != nullptr) {
             target = std::min(target, done + (frameEvery - done % frameEvery));
         }
         // A step that fails may leave the state past the last good one, which then comes again from here.
+        // Not needed where the step before the last of this call already has its rows.
         std::optional<SimulationState> before;
-        if (rows_ != nullptr) {
+        std::optional<PeriodTracker> periodsBefore;
+        if (rows && target - 1 > lastRow) {
             before = state_;
+            periodsBefore = measurements_->Periods();
         }
-        const RunProgress progress =
-            run_.Advance(static_cast<int>(target - done), trails_ ? &*trails_ : nullptr);
+        const RunProgress progress = run_.Advance(static_cast<int>(target - done), followers);
         const int64_t start = done;
         done += progress.Steps;
         if (progress.Last.Fault != nullptr) {
             end_ = RunEnd{done, progress.Last};
-            if (rows_ != nullptr && done - 1 > lastRow) {
+            if (rows && done - 1 > lastRow) {
                 Surface none;
                 BodyDrawing unseen(*before, none);
-                SimulationRun(*before, unseen).Advance(static_cast<int>(done - 1 - start));
-                rows_->WriteRows(done - 1, *before);
+                measurements_->Periods() = *periodsBefore;
+                SimulationRun(*before, unseen)
+                    .Advance(static_cast<int>(done - 1 - start),
+                             request_.Elements ? &measurements_->Periods() : nullptr);
+                WriteRows(done - 1, *before);
             }
             return;
         }
         if (progress.Last.Halted()) {
             end_ = RunEnd{done, progress.Last};
         }
-        if (rows_ != nullptr && (end_ || done % every == 0 || done == request_.Steps)) {
-            rows_->WriteRows(done, state_);
+        if (rows && (end_ || done % every == 0 || done == request_.Steps)) {
+            WriteRows(done, state_);
             lastRow = done;
         }
         if (video_ != nullptr && end_) {
@@ -417,7 +418,7 @@ int Report(const ExportRun& run, TerminalControl& control, const std::string& pr
     const RunEnd& end = *run.End();
     if (end.Outcome.Fault != nullptr) {
         control.Say(programName, "Tek se je v koraku " + std::to_string(end.Step) +
-                                     " ustavil zaradi računske napake: " + Sentence(end.Outcome.Fault));
+                                     " ustavil zaradi računske napake: " + ErrorSentence(end.Outcome.Fault));
         return 1;
     }
     std::string pairs;
@@ -436,8 +437,8 @@ int RunExport(const ExportRequest& request, const std::string& programName) {
     const Interruption interruption;
     TerminalControl control(interruption, request.Steps);
     try {
-        const char separator = UserDecimalSeparator();
-        ExportRun run(request, control, separator);
+        const char separator = request.DecimalSeparator;
+        ExportRun run(request, control);
         run.OpenScene();
         if (const auto other = run.OtherDecimalSeparator()) {
             control.Say(programName, Printable(request.SceneFile) + ": števila so zapisana " +

@@ -5,20 +5,24 @@
 #include "display/Surface.h"
 #include "display/Trails.h"
 #include "export/ExportRequest.h"
-#include "scene/FileProgress.h"
+#include "files/FileProgress.h"
+#include "measurements/Measurements.h"
 #include "simulation/BodyTable.h"
 #include "simulation/IntegrationStep.h"
 #include "simulation/SimulationState.h"
+#include "simulation/StepDrawing.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace nebulor {
 
-class TrajectoryTable;
+class RunTable;
 class VideoEncoder;
 
 // A run's failure as the user reads it: the file or the cell it concerns, and why.
@@ -47,12 +51,12 @@ struct RunEnd {
 
 // A run without a window: a scene's start configuration run as Start and the timer run it, through the same
 // preparation and loop, with its own state and surface, so that it may run on a thread of its own beside the
-// window's run. It writes what the request asks for: the table and the video as the run goes, the picture at
+// window's run. It writes what the request asks for: the tables and the video as the run goes, the picture at
 // its end, each as safely as a scene file is saved.
 class ExportRun {
 public:
-    // decimalSeparator: the one the table's cells are read with and the table (CSV) is written with.
-    ExportRun(const ExportRequest& request, ExportControl& control, char decimalSeparator);
+    // The body table's cells are read, and the tables written, with the request's decimal separator.
+    ExportRun(const ExportRequest& request, ExportControl& control);
     ~ExportRun();
     ExportRun(const ExportRun&) = delete;
     ExportRun& operator=(const ExportRun&) = delete;
@@ -82,13 +86,35 @@ private:
     // A conversion's error, naming the scene and the cell.
     ExportFailure CellFailure(const std::exception& error) const;
     void CheckOutputs() const;
+    // Start's preparation: the working velocities, the start configuration on a fresh surface, here of the
+    // picture's and the video's size or of none when only numbers are wanted; and the measurements from
+    // there.
+    void Begin();
     template <typename Work> void Replace(const std::string& path, Work&& work);
-    void WriteTable();
+    // The tables from `next` on, each replacing its file, one within the other; within them the video, and
+    // innermost the run and the picture.
+    void WriteTables(std::size_t next);
     void WriteVideo();
     void RunAndFinish();
     void RunSteps();
+    void WriteRows(int64_t step, const SimulationState& state);
     void AddFrame(int periods);
     void WritePicture();
+
+    // Each move of a step goes to everyone that follows the bodies: the paths on the picture, the periods.
+    class Followers final : public StepDrawing {
+    public:
+        void Add(StepDrawing& follower) { followers_.push_back(&follower); }
+        bool IsEmpty() const { return followers_.empty(); }
+        void MoveBody(int body, const Vector2& from, const Vector2& to) override {
+            for (StepDrawing* follower : followers_) {
+                follower->MoveBody(body, from, to);
+            }
+        }
+
+    private:
+        std::vector<StepDrawing*> followers_;
+    };
 
     const ExportRequest& request_;
     ExportControl& control_;
@@ -100,15 +126,18 @@ private:
     BodyDrawing drawing_{state_, surface_};
     SimulationRun run_{state_, drawing_};
     std::optional<Trails> trails_;
+    std::optional<Measurements> measurements_;
+    Followers followers_;
+    std::vector<std::unique_ptr<RunTable>> tables_; // while they are written
     std::optional<RunEnd> end_;
-    TrajectoryTable* rows_ = nullptr; // while the table is written
-    VideoEncoder* video_ = nullptr;   // while the video is written
-    bool committed_ = false;          // an output has taken its place: the others follow, whatever comes
+    VideoEncoder* video_ = nullptr; // while the video is written
+    bool committed_ = false;        // an output has taken its place: the others follow, whatever comes
 };
 
-// nebulor --trajectory / --picture / --video: opens the scene as Open does (reading the other decimal
-// separator too, and saying so), runs it as ExportRun does, and writes what the request asks for. No window
-// and no display take part. Messages go to standard error, in Slovenian, each beginning with programName.
+// nebulor --trajectory / --quantities / --picture / --video: opens the scene as Open does (reading the other
+// decimal separator too, and saying so), runs it as ExportRun does, and writes what the request asks for. No
+// window and no display take part. Messages go to standard error, in Slovenian, each beginning with
+// programName.
 //
 // Returns the exit status: 0 once every output is written, also when a close approach halted the run; 1
 // for a scene that cannot be read or converted, an output that cannot be written (any old file at its path

@@ -60,10 +60,26 @@ char FieldSeparator(char decimalSeparator) {
     return decimalSeparator == ',' ? ';' : ',';
 }
 
+void AppendNumberField(std::string& text, std::optional<double> value, char decimalSeparator) {
+    if (value) {
+        // Where the decimal separator is a comma, an import that splits at commas too would cut the number
+        // in two.
+        const bool quoted = decimalSeparator == ',';
+        if (quoted) {
+            text += '"';
+        }
+        AppendShortestNumber(text, *value, decimalSeparator);
+        if (quoted) {
+            text += '"';
+        }
+    }
+    text += FieldSeparator(decimalSeparator);
+}
+
 TrajectoryTable::TrajectoryTable(ByteSink& sink, const BodyTable& table, int bodyCount, char decimalSeparator,
-                                 TableLayout layout)
+                                 TableLayout layout, const Measurements* elements)
     : sink_(sink), decimalSeparator_(decimalSeparator), fieldSeparator_(FieldSeparator(decimalSeparator)),
-      layout_(layout) {
+      layout_(layout), elements_(elements) {
     for (int body = 1; body <= bodyCount && body <= MaxBodies; ++body) {
         names_.push_back(Cp1250ToUtf8(table.Cell(body, NameRow)));
         nameFields_.push_back(NameField(names_.back()));
@@ -72,15 +88,24 @@ TrajectoryTable::TrajectoryTable(ByteSink& sink, const BodyTable& table, int bod
 
 void TrajectoryTable::WriteHeader() {
     rows_.clear();
+    std::vector<const char*> quantities = {"x", "y", "vx", "vy"};
+    if (elements_ != nullptr) {
+        quantities.insert(quantities.end(), {"speed", "distance", "semi_major_axis", "eccentricity", "period",
+                                             "measured_period"});
+    }
     if (layout_ == TableLayout::Long) {
-        for (const char* field : {"step", "body", "name", "x", "y", "vx", "vy"}) {
+        for (const char* field : {"step", "body", "name"}) {
             AddField(field);
         }
+        for (const char* quantity : quantities) {
+            AddField(quantity);
+        }
     } else {
+        // Each body's columns together, as its rows are in the long layout.
         AddField("step");
         for (std::size_t body = 1; body <= names_.size(); ++body) {
             const std::string& name = names_[body - 1];
-            for (const char* quantity : {"x", "y", "vx", "vy"}) {
+            for (const char* quantity : quantities) {
                 std::string column = quantity + std::to_string(body);
                 if (!name.empty()) {
                     column += " (" + name + ")";
@@ -100,7 +125,7 @@ void TrajectoryTable::WriteStartRows(const SimulationState& state) {
     }
     for (int body = 1; body <= static_cast<int>(names_.size()); ++body) {
         // The table's own values: the working velocity is a 32nd of them, exactly but for the tiniest.
-        WriteRow(0, body, state.Positions[0][body], state.StartVelocities[body]);
+        WriteRow(0, body, state.Positions[0][body], state.StartVelocities[body], state);
     }
     if (layout_ == TableLayout::Wide) {
         EndLine();
@@ -117,7 +142,7 @@ void TrajectoryTable::WriteRows(int64_t step, const SimulationState& state) {
         const Vector2& velocity = state.Velocities[body];
         // Times a power of two: exact.
         WriteRow(step, body, state.Positions[state.CurrentBuffer][body],
-                 {velocity.x * VelocityDivisor, velocity.y * VelocityDivisor});
+                 {velocity.x * VelocityDivisor, velocity.y * VelocityDivisor}, state);
     }
     if (layout_ == TableLayout::Wide) {
         EndLine();
@@ -125,7 +150,8 @@ void TrajectoryTable::WriteRows(int64_t step, const SimulationState& state) {
     sink_.Write(rows_);
 }
 
-void TrajectoryTable::WriteRow(int64_t step, int body, const Vector2& position, const Vector2& velocity) {
+void TrajectoryTable::WriteRow(int64_t step, int body, const Vector2& position, const Vector2& velocity,
+                               const SimulationState& state) {
     if (layout_ == TableLayout::Long) {
         AddStep(step);
         char digits[24];
@@ -137,6 +163,23 @@ void TrajectoryTable::WriteRow(int64_t step, int body, const Vector2& position, 
     AddNumber(position.y);
     AddNumber(velocity.x);
     AddNumber(velocity.y);
+    if (elements_ != nullptr) {
+        const BodyMeasures measures = elements_->Body(state, body);
+        AddNumber(measures.Speed);
+        AddNumber(measures.Distance);
+        if (measures.Orbit) {
+            AddNumber(measures.Orbit->SemiMajorAxis);
+            AddNumber(measures.Orbit->Eccentricity);
+            AddNumber(measures.Orbit->Period);
+        } else {
+            rows_.append(3, fieldSeparator_);
+        }
+        if (measures.MeasuredPeriod) {
+            char digits[24];
+            rows_.append(digits, std::to_chars(digits, digits + sizeof digits, *measures.MeasuredPeriod).ptr);
+        }
+        rows_ += fieldSeparator_;
+    }
     if (layout_ == TableLayout::Long) {
         EndLine();
     }
@@ -153,18 +196,8 @@ void TrajectoryTable::AddField(const std::string& text) {
     rows_ += fieldSeparator_;
 }
 
-void TrajectoryTable::AddNumber(double value) {
-    // Where the decimal separator is a comma, an import that splits at commas too would cut the number in
-    // two.
-    const bool quoted = decimalSeparator_ == ',';
-    if (quoted) {
-        rows_ += '"';
-    }
-    AppendShortestNumber(rows_, value, decimalSeparator_);
-    if (quoted) {
-        rows_ += '"';
-    }
-    rows_ += fieldSeparator_;
+void TrajectoryTable::AddNumber(std::optional<double> value) {
+    AppendNumberField(rows_, value, decimalSeparator_);
 }
 
 // The last field's separator becomes the line's end.

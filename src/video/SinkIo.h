@@ -3,7 +3,7 @@
 // FFmpeg's byte input and output over a sink that can go back: the muxer writes, goes back to fill in sizes,
 // and reads what it wrote to move it behind an index it puts at the front (an MP4's "faststart").
 
-#include "scene/ByteSink.h"
+#include "files/ByteSink.h"
 
 #include <cstdint>
 #include <exception>

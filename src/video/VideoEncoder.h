@@ -3,7 +3,7 @@
 // A video made frame by frame as a run goes, never holding more than the encoder itself needs: memory stays
 // the same however long the video. Any thread may use an encoder, one at a time; encoders are independent.
 
-#include "scene/ByteSink.h"
+#include "files/ByteSink.h"
 #include "video/VideoFormat.h"
 
 #include <cstddef>

@@ -2,6 +2,9 @@
 // own Start and ticks in this process: the same numbers and the same pixels.
 
 #include "app/MainWindow.h"
+#include "measurements/Measurements.h"
+#include "support/FailingSystemCall.h"
+#include "support/OpenedScene.h"
 #include "support/ProgramRun.h"
 #include "support/SceneBytes.h"
 #include "support/SurfacePixels.h"
@@ -26,8 +29,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <pty.h>
+#include <set>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -45,22 +51,22 @@ bool SameBits(double a, double b) {
 class WindowRun {
 public:
     WindowRun(const std::string& scene, int width = 700, int height = 400) {
-        form1.Timer1->setInterval(std::chrono::hours(1));
+        ui.Timer->setInterval(std::chrono::hours(1));
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.resize(width, height + window.menuBar()->height());
         QApplication::processEvents();
-        EXPECT_EQ(form1.Slika->size(), QSize(width, height));
+        EXPECT_EQ(ui.DrawingSurface->size(), QSize(width, height));
         window.QueueOpen(scene);
         EXPECT_TRUE(QTest::qWaitFor([&] { return app.SceneFileName == scene; }));
         QApplication::processEvents();
     }
 
-    void Start() { QTest::mouseClick(form1.StartGumb, Qt::LeftButton); }
+    void Start() { QTest::mouseClick(ui.StartButton, Qt::LeftButton); }
     // One tick at the speed given.
     void Tick(int speed) {
-        form1.HitrostAnimacije->setValue(speed);
-        form1.RunControl->Timer1Timer();
+        ui.SpeedBar->setValue(speed);
+        ui.RunControl->Tick();
     }
 
     // Start, then ticks of `speed` steps up to lastStep, the last one shorter where it must be, the rows of
@@ -110,7 +116,7 @@ public:
 
     AppState app;
     MainWindow window{app};
-    MainWindowControls form1{window};
+    MainWindowControls ui{window};
 };
 
 QStringList Arguments(std::initializer_list<std::string> words) {
@@ -173,6 +179,44 @@ TEST(ExportRunTest, TheTableHoldsTheWindowsStateBitForBit) {
         EXPECT_TRUE(SameBits(row.vy, cell(body, VyRow)));
     }
     window.ExpectRowsTickByTick(rows, 7, 250);
+}
+
+// Three bodies, each pulled by the other two, against the step worked with exact fractions
+// (tests/support/ExactStep.py) rather than against the window: an acceleration component summed in double
+// anywhere changes these rows, from the program and from the window alike.
+TEST(ExportRunTest, TheFigureEightFollowsTheExactlyWorkedStep) {
+    TemporaryDirectory folder;
+    const std::string table = folder / "osmica.csv";
+    const ProgramAnswer answer = RunProgram(Arguments(
+        {"--trajectory", table, "--steps", "2000", "--every", "1000", NEBULOR_SCENES_DIR "/osmica.nbl"}));
+    ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();
+    const std::vector<Row> rows = ReadTable(table);
+    // clang-format off
+    const struct {
+        int64_t step;
+        int body;
+        double x, y, vx, vy;
+    } expected[] = {
+        {1000, 1,  0x1.eaa6fcb325707p+6, -0x1.a3f8bede9be5ep+5,  0x1.9ac656b72ceb1p+4,  0x1.bbefc0811af41p+2},
+        {1000, 2, -0x1.47fe5327a2aa0p+7,  0x1.24368e24aeb09p+4,  0x1.6cdba575b2e09p+2,  0x1.c11f73067e148p+3},
+        {1000, 3,  0x1.4aab53383fc0fp+5,  0x1.11dd77cc44856p+5, -0x1.f5fd401499a35p+4, -0x1.4f8ba9a385c85p+4},
+        {2000, 1,  0x1.42a1a9e88165bp+6, -0x1.a80803ae4c62dp+5,  0x1.0b0d74b12ca81p+5, -0x1.101f809beb8c2p+3},
+        {2000, 2, -0x1.4fb8602f876f8p+7, -0x1.6d5452923991cp-1, -0x1.2efa6af069ccfp-1,  0x1.c1e4db0ec497cp+3},
+        {2000, 3,  0x1.5ccf16768d76dp+6,  0x1.adbd54f8952e7p+5, -0x1.06518b056b013p+5, -0x1.638ab4e5b21b4p+2},
+    };
+    // clang-format on
+    ASSERT_EQ(rows.size(), 3u + std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const auto& e = expected[i];
+        const Row& row = rows[3 + i];
+        SCOPED_TRACE(testing::Message() << "step " << e.step << ", body " << e.body);
+        EXPECT_EQ(row.step, e.step);
+        EXPECT_EQ(row.body, e.body);
+        EXPECT_TRUE(SameBits(row.x, e.x)) << std::hexfloat << row.x;
+        EXPECT_TRUE(SameBits(row.y, e.y)) << std::hexfloat << row.y;
+        EXPECT_TRUE(SameBits(row.vx, e.vx)) << std::hexfloat << row.vx;
+        EXPECT_TRUE(SameBits(row.vy, e.vy)) << std::hexfloat << row.vy;
+    }
 }
 
 TEST(ExportRunTest, AHaltEndsTheTableWithItsStepAndThePictureShowsThePairInRed) {
@@ -254,24 +298,220 @@ TEST(ExportRunTest, AnArithmeticErrorEndsTheRunWithTheTableUpToTheStepBeforeIt) 
     const std::string scene = folder / "ven.nbl";
     // 1e308 + 3.125e306 k leaves the double range in step 26, once the body has moved.
     WriteBytes(scene, SceneBytes("1", {"Ubežnik", "1e308", "0", "1e308", "0", "0", "1"}));
-    const std::string table = folder / "ven.csv";
-    WriteBytes(table, "staro");
-    const ProgramAnswer answer =
-        RunProgram(Arguments({"--trajectory", table, "--steps", "100", "--every", "10", scene}));
-    EXPECT_EQ(answer.status, 1);
-    EXPECT_EQ(answer.errors, QStringLiteral("nebulor: Tek se je v koraku 26 ustavil zaradi računske napake: "
-                                            "Floating point overflow.\n"));
-    const std::vector<Row> rows = ReadTable(table);
-    ASSERT_EQ(rows.size(), 4u);
     double x = 1e308;
     const double perStep = 1e308 / 32;
     for (int step = 1; step <= 25; ++step) {
         x += perStep; // exact in extended precision, so rounded once either way
     }
-    EXPECT_EQ(rows[2].step, 20);
-    EXPECT_EQ(rows[3].step, 25);
-    EXPECT_TRUE(SameBits(rows[3].x, x)) << rows[3].x << " " << x;
-    EXPECT_TRUE(SameBits(rows[3].vx, 1e308));
+    // The last row is step 25, once, wherever the rows fall.
+    const struct {
+        const char* every;
+        std::vector<int64_t> steps;
+    } cases[] = {
+        {"10", {0, 10, 20, 25}},
+        {"5", {0, 5, 10, 15, 20, 25}}, // the fault one step past a row
+        {"26", {0, 25}},               // the fault in a row's step
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "--every " << c.every);
+        const std::string table = folder / "ven.csv";
+        WriteBytes(table, "staro");
+        const ProgramAnswer answer =
+            RunProgram(Arguments({"--trajectory", table, "--steps", "100", "--every", c.every, scene}));
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_EQ(answer.errors,
+                  QStringLiteral("nebulor: Tek se je v koraku 26 ustavil zaradi računske napake: "
+                                 "Floating point overflow.\n"));
+        const std::vector<Row> rows = ReadTable(table);
+        std::vector<int64_t> steps;
+        for (const Row& row : rows) {
+            steps.push_back(row.step);
+        }
+        EXPECT_EQ(steps, c.steps);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_TRUE(SameBits(rows.back().x, x)) << rows.back().x << " " << x;
+        EXPECT_TRUE(SameBits(rows.back().vx, 1e308));
+    }
+}
+
+// A disk that fails every flush: each output stays as it was, and the failure is told as the error box tells
+// it. EIO is errno 5, and must not read as code 5, "File access denied".
+TEST(ExportRunTest, AFailedFlushLeavesTheOldOutputAndSaysWhy) {
+    TemporaryDirectory folder;
+    const std::string scene = folder / "scena.nbl";
+    WriteBytes(scene, DefaultSceneBytes());
+    for (const char* option : {"--trajectory", "--picture"}) {
+        SCOPED_TRACE(option);
+        const std::string output = folder / "izhod";
+        WriteBytes(output, "staro");
+        const ProgramAnswer answer =
+            RunProgram(Arguments({option, output, "--steps", "5", scene}), {}, {}, [] {
+                if (!MakeSystemCallFail(__NR_fsync, EIO) || !MakeSystemCallFail(__NR_fdatasync, EIO)) {
+                    _exit(125);
+                }
+            });
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_EQ(answer.errors, QString::fromStdString("nebulor: " + output + ": I/O error 5.\n"));
+        EXPECT_EQ(ReadBytes(output), "staro");
+        EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"scena.nbl", "izhod"}));
+    }
+}
+
+// The measurements of a state as a row of the quantities table shows them: empty where none.
+std::vector<std::string> QuantityFields(const SystemQuantities& q) {
+    std::vector<std::string> fields{std::to_string(q.Step)};
+    for (const auto& value :
+         {std::optional<double>(q.Time), q.Kinetic, q.Potential, q.Total, q.RelativeChange, q.MomentumX,
+          q.MomentumY, q.AngularMomentum, q.CenterX, q.CenterY, q.CenterVx, q.CenterVy}) {
+        fields.push_back(value ? std::to_string(std::bit_cast<uint64_t>(*value)) : "");
+    }
+    return fields;
+}
+
+// A row of the quantities table with its numbers as bits, to compare with the above.
+std::vector<std::string> RowBits(const std::vector<std::string>& row) {
+    std::vector<std::string> fields{row.front()};
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        fields.push_back(row[i].empty() ? "" : std::to_string(std::bit_cast<uint64_t>(Number(row[i], '.'))));
+    }
+    return fields;
+}
+
+const std::vector<std::string> QuantityColumns = {
+    "step", "time", "kinetic", "potential", "total", "relative_change", "px", "py", "angular_momentum",
+    "xcm",  "ycm",  "vxcm",    "vycm"};
+
+// The scene run here, step by step, with its measurements: each row of both tables is the state's after the
+// step it names, bit for bit, and the elements are the bodies' with the periods the steps showed.
+void ExpectMeasuredRows(const std::string& scene, const std::string& quantities,
+                        const std::string& trajectory, const std::vector<int64_t>& steps) {
+    const auto quantityLines = CsvLines(quantities, ',');
+    ASSERT_EQ(quantityLines.size(), steps.size() + 1);
+    EXPECT_EQ(quantityLines.front(), QuantityColumns);
+    std::vector<std::vector<std::string>> trajectoryLines;
+    if (!trajectory.empty()) {
+        trajectoryLines = CsvLines(trajectory, ',');
+        ASSERT_FALSE(trajectoryLines.empty());
+        EXPECT_EQ(trajectoryLines.front().size(), 13u);
+    }
+    SimulationState state = OpenedScene(scene);
+    Measurements measurements(state);
+    std::size_t row = 1;
+    std::size_t trajectoryRow = 1;
+    for (int64_t step = 0; step <= steps.back(); ++step) {
+        if (step > 0) {
+            (void)SimulationStep(state, measurements.Periods());
+        }
+        if (step != steps[row - 1]) {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        EXPECT_EQ(RowBits(quantityLines[row]), QuantityFields(measurements.System(state, step)));
+        ++row;
+        for (int body = 1; !trajectory.empty() && body <= state.BodyCount; ++body, ++trajectoryRow) {
+            SCOPED_TRACE(testing::Message() << "body " << body);
+            ASSERT_LT(trajectoryRow, trajectoryLines.size());
+            const auto& fields = trajectoryLines[trajectoryRow];
+            ASSERT_EQ(fields.size(), 13u);
+            EXPECT_EQ(fields[0], std::to_string(step));
+            const BodyMeasures body_ = measurements.Body(state, body);
+            const auto text = [](const std::optional<double>& value) {
+                return value ? std::to_string(std::bit_cast<uint64_t>(*value)) : std::string();
+            };
+            const auto bits = [](const std::string& field) {
+                return field.empty() ? field : std::to_string(std::bit_cast<uint64_t>(Number(field, '.')));
+            };
+            EXPECT_EQ(bits(fields[7]), text(body_.Speed));
+            EXPECT_EQ(bits(fields[8]), text(body_.Distance));
+            EXPECT_EQ(bits(fields[9]),
+                      text(body_.Orbit ? std::optional(body_.Orbit->SemiMajorAxis) : std::nullopt));
+            EXPECT_EQ(bits(fields[10]),
+                      text(body_.Orbit ? std::optional(body_.Orbit->Eccentricity) : std::nullopt));
+            EXPECT_EQ(bits(fields[11]),
+                      text(body_.Orbit ? std::optional(body_.Orbit->Period) : std::nullopt));
+            EXPECT_EQ(fields[12], body_.MeasuredPeriod ? std::to_string(*body_.MeasuredPeriod) : "");
+        }
+    }
+    EXPECT_EQ(row, quantityLines.size());
+    if (!trajectory.empty()) {
+        EXPECT_EQ(trajectoryRow, trajectoryLines.size());
+    }
+}
+
+// Every reported step, as --every asks, and the last.
+std::vector<int64_t> ReportedSteps(int64_t every, int64_t last) {
+    std::vector<int64_t> steps;
+    for (int64_t step = 0; step < last; step += every) {
+        steps.push_back(step);
+    }
+    steps.push_back(last);
+    return steps;
+}
+
+TEST(ExportRunTest, QuantitiesElementsAndThePictureComeFromOneRun) {
+    TemporaryDirectory folder;
+    // Three bodies with fractional cells: the Sun, a comet on an ellipse of 437 steps and a moon.
+    const std::string scene = folder / "tri.nbl";
+    WriteBytes(scene, ThreeBodyScene());
+    const std::string quantities = folder / "kolicine.csv";
+    const std::string trajectory = folder / "tir.csv";
+    const std::string picture = folder / "slika.png";
+    const ProgramAnswer answer =
+        RunProgram(Arguments({"--quantities", quantities, "--trajectory", trajectory, "--elements",
+                              "--picture", picture, "--steps", "1000", "--every", "7", scene}));
+    ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();
+    EXPECT_EQ(answer.Both(), QString());
+    ExpectMeasuredRows(scene, quantities, trajectory, ReportedSteps(7, 1000));
+    EXPECT_FALSE(QImage(QString::fromStdString(picture)).isNull());
+}
+
+// A halt ends the table with the state after the halting step, as the trajectory's; an arithmetic error with
+// the step before it, the periods included.
+TEST(ExportRunTest, QuantitiesEndAsTheTrajectoryDoes) {
+    TemporaryDirectory folder;
+    const std::string halting = folder / "trk.nbl";
+    WriteBytes(halting, ReadBytes(NEBULOR_SCENES_DIR "/trk.nbl"));
+    // Overflow in step 26, as above, with a Sun for the runaway to have an orbit about.
+    const std::string failing = folder / "ven.nbl";
+    WriteBytes(failing, SceneBytes("2", {"Sonce", "0", "0", "0", "0", "2000", "7", "Ubežnik", "1e308", "0",
+                                         "1e308", "0", "1", "1"}));
+    struct Case {
+        const std::string& scene;
+        std::vector<std::string> words;
+        int status;
+        std::vector<int64_t> steps;
+        bool elements;
+    };
+    const std::string quantities = folder / "kolicine.csv";
+    const std::string trajectory = folder / "tir.csv";
+    const Case cases[] = {
+        {halting, {"--every", "100", "--steps", "100000"}, 0, {0, 100, 200, 300, 400, 500, 600, 606}, false},
+        {halting,
+         {"--every", "50", "--steps", "100000", "--trajectory", trajectory, "--elements"},
+         0,
+         ReportedSteps(50, 606),
+         true},
+        {failing, {"--every", "10", "--steps", "100"}, 1, {0, 10, 20, 25}, false},
+        // A row every step, or every other: the step before the error has its row already, or gets it now.
+        {failing, {"--every", "1", "--steps", "100"}, 1, ReportedSteps(1, 25), false},
+        {failing, {"--every", "2", "--steps", "100"}, 1, ReportedSteps(2, 25), false},
+        {failing,
+         {"--every", "10", "--steps", "100", "--trajectory", trajectory, "--elements"},
+         1,
+         {0, 10, 20, 25},
+         true},
+    };
+    for (const Case& c : cases) {
+        QStringList arguments = Arguments({"--quantities", quantities});
+        for (const std::string& word : c.words) {
+            arguments << QString::fromStdString(word);
+        }
+        arguments << QString::fromStdString(c.scene);
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ProgramAnswer answer = RunProgram(arguments);
+        EXPECT_EQ(answer.status, c.status) << answer.Both().toStdString();
+        ExpectMeasuredRows(c.scene, quantities, c.elements ? trajectory : "", c.steps);
+    }
 }
 
 // A teacher's scene saved where the decimal separator is a comma, run where it is a point, and the other
@@ -432,8 +672,25 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
          "700x400.\n",
          true},
         {{"--picture", picture, "--steps", "5", "--every", "2", good},
-         "nebulor: --every velja le za tabelo in video (--trajectory, --video).\n",
+         "nebulor: --every velja le za tabeli in video (--trajectory, --quantities, --video).\n",
          true},
+        {{"--quantities", table, "--picture", picture, "--steps", "5", "--elements", good},
+         "nebulor: --elements velja le za tabelo gibanja (--trajectory).\n",
+         true},
+        {{"--quantities=", "--steps", "5", good}, "nebulor: Manjka ime izhodne datoteke.\n", true},
+        {{"--trajectory", table, "--quantities", table, "--steps", "5", good},
+         "nebulor: Tabela in tabela količin ne moreta biti ista datoteka.\n",
+         true},
+        {{"--quantities", softLink, "--trajectory", table, "--steps", "5", good},
+         "nebulor: Tabela in tabela količin ne moreta biti ista datoteka.\n",
+         false},
+        {{"--quantities", hardLink, "--picture", table, "--steps", "5", good},
+         "nebulor: Tabela količin in slika ne moreta biti ista datoteka.\n",
+         false},
+        // The quantities' folder is known to be missing before the table is touched.
+        {{"--trajectory", table, "--quantities", folder / "ni/kolicine.csv", "--steps", "5", good},
+         "nebulor: " + folder / "ni/kolicine.csv" + ": Invalid filename.\n",
+         false},
         {{"--trajectory", table, "--steps", "5", "--trails", good},
          "nebulor: --trails velja le za sliko (--picture).\n",
          true},
@@ -441,8 +698,21 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
          "nebulor: --size velja le za sliko in video (--picture, --video).\n",
          true},
         {{"--picture", picture, "--steps", "5", "--layout", "wide", good},
-         "nebulor: --layout velja le za tabelo (--trajectory).\n",
+         "nebulor: --layout velja le za tabelo gibanja (--trajectory).\n",
          true},
+        // The quantities have a row per step already.
+        {{"--quantities", table, "--steps", "5", "--layout", "wide", good},
+         "nebulor: --layout velja le za tabelo gibanja (--trajectory).\n",
+         true},
+        {{"--video", video, "--steps", "5", "--elements", good},
+         "nebulor: --elements velja le za tabelo gibanja (--trajectory).\n",
+         true},
+        {{"--quantities", video, "--video", video, "--steps", "5", good},
+         "nebulor: Tabela količin in video ne moreta biti ista datoteka.\n",
+         true},
+        {{"--quantities", video, "--video", folder / "povezave/../video.mp4", "--steps", "5", good},
+         "nebulor: Tabela količin in video ne moreta biti ista datoteka.\n",
+         false},
         {{"--trajectory", table, "--steps", "5", "--layout", "siroka", good},
          "nebulor: Razporeditev »siroka« ni long ali wide.\n",
          true},
@@ -511,7 +781,9 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
         EXPECT_EQ(answer.output, QString());
         const std::string usage =
             "Uporaba: nebulor [datoteka]\n"
-            "         nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] SCENA.nbl\n"
+            "         nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] [--elements] "
+            "SCENA.nbl\n"
+            "         nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n"
             "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
             "         nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] SCENA.nbl\n"
             "Več pove »nebulor --help«.\n";

@@ -220,7 +220,7 @@ TEST(SpreadsheetTest, CalcReadsTheNumbersAsTheSameDoublesAndTheNamesAsTexts) {
         const ProgramAnswer answer = RunProgram(arguments, {{"LC_ALL", language}});
         ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();
         const char separator = locale.decimalSeparator == ',' ? ';' : ',';
-        const auto lines = TableFields(table, separator, locale.wide);
+        const auto lines = locale.wide ? CsvLines(table, separator) : TableFields(table, separator);
         // A row per body and step, or one per step.
         ASSERT_EQ(lines.size(), locale.wide ? 1u + 41 : 1u + 4 * 41);
         const std::size_t columns = locale.wide ? 1 + 4 * 4 : 7;

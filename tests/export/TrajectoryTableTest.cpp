@@ -1,5 +1,8 @@
 #include "export/TrajectoryTable.h"
 
+#include "support/PreparedState.h"
+#include "support/TrajectoryCsv.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <string>
 
@@ -222,6 +226,110 @@ TEST(TrajectoryTableTest, ANameIsQuotedOnlyWhereItMustBeAndNeverReadsAsAFormula)
         EXPECT_EQ(sink.text, std::string("0") + s + "1" + s + c.field + s + zero + s + zero + s + zero + s +
                                  zero + "\r\n");
     }
+}
+
+// With elements: the heaviest body has neither distance nor orbit; a body on an ellipse has both; one faster
+// than escape has a distance and no orbit; no period is measured before a step.
+TEST(TrajectoryTableTest, ElementsFollowEachRow) {
+    BodyTable table;
+    for (const int body : {1, 2, 3}) {
+        table.SetCell(body, NameRow, "T" + std::to_string(body));
+    }
+    // The Sun at rest; a comet 150 to the right moving up at 15 per 32 steps; another 300 to the left moving
+    // down at 40 (escape there is sqrt(2 G 2000 / 300) = 29.8).
+    const SimulationState state =
+        PreparedState({{0, 0, 0, 0, 2000}, {150, 0, 0, 15, 1}, {-300, 0, 0, -40, 0}});
+    const Measurements measurements(state);
+    StringSink sink;
+    TrajectoryTable trajectory(sink, table, 3, ',', TableLayout::Long, &measurements);
+    trajectory.WriteHeader();
+    trajectory.WriteStartRows(state);
+    const auto lines = [&] {
+        std::vector<std::vector<std::string>> split;
+        for (std::size_t at = 0; at < sink.text.size();) {
+            const std::size_t end = sink.text.find("\r\n", at);
+            split.push_back(Fields(sink.text.substr(at, end - at), ';'));
+            at = end + 2;
+        }
+        return split;
+    }();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0],
+              (std::vector<std::string>{"step", "body", "name", "x", "y", "vx", "vy", "speed", "distance",
+                                        "semi_major_axis", "eccentricity", "period", "measured_period"}));
+    EXPECT_EQ(lines[1],
+              (std::vector<std::string>{"0", "1", "T1", "0", "0", "0", "0", "0", "", "", "", "", ""}));
+    EXPECT_EQ(lines[3], (std::vector<std::string>{"0", "3", "T3", "-300", "0", "0", "-40", "40", "300", "",
+                                                  "", "", ""}));
+    ASSERT_EQ(lines[2].size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(lines[2].begin(), lines[2].begin() + 9),
+              (std::vector<std::string>{"0", "2", "T2", "150", "0", "0", "15", "15", "150"}));
+    // The farthest point of the ellipse: r = a (1 + e), v²/2 - μ/r = -μ/(2a), μ = 66.72 · 2001.
+    const long double mu = 66.72L * 2001;
+    const long double a = 1 / (2 / 150.0L - 225 / mu);
+    const long double period = 2 * std::numbers::pi_v<long double> * std::sqrt(a * a * a / mu) * 32;
+    EXPECT_NEAR(Number(lines[2][9], ','), static_cast<double>(a), 1e-12);
+    EXPECT_NEAR(Number(lines[2][10], ','), static_cast<double>(150 / a - 1), 1e-14);
+    EXPECT_NEAR(Number(lines[2][11], ','), static_cast<double>(period), 1e-11);
+    EXPECT_EQ(lines[2][12], "");
+}
+
+// The wide layout with elements: each body's ten columns together, named after it, holding what its row in
+// the long layout holds; numbers quoted as there, empty fields left empty.
+TEST(TrajectoryTableTest, ElementsInTheWideLayoutFollowEachBodysPosition) {
+    BodyTable table;
+    for (const int body : {1, 2, 3}) {
+        table.SetCell(body, NameRow, "T" + std::to_string(body));
+    }
+    const SimulationState state =
+        PreparedState({{0, 0, 0, 0, 2000}, {150, 0, 0, 15, 1}, {-300, 0, 0, -40, 0}});
+    const Measurements measurements(state);
+    const auto write = [&](TableLayout layout) {
+        StringSink sink;
+        TrajectoryTable trajectory(sink, table, 3, ',', layout, &measurements);
+        trajectory.WriteHeader();
+        trajectory.WriteStartRows(state);
+        trajectory.WriteRows(5, state);
+        return sink.text;
+    };
+    const auto split = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        return lines;
+    };
+    const auto longLines = split(write(TableLayout::Long));
+    const auto wideLines = split(write(TableLayout::Wide));
+    ASSERT_EQ(longLines.size(), 1u + 2 * 3);
+    ASSERT_EQ(wideLines.size(), 1u + 2);
+
+    std::vector<std::string> header = {"step"};
+    for (const char* body : {"1 (T1)", "2 (T2)", "3 (T3)"}) {
+        for (const char* quantity : {"x", "y", "vx", "vy", "speed", "distance", "semi_major_axis",
+                                     "eccentricity", "period", "measured_period"}) {
+            header.push_back(std::string(quantity) + body);
+        }
+    }
+    EXPECT_EQ(Fields(wideLines[0], ';'), header);
+    for (std::size_t row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        // The long layout's fields after step, body and name, in the bytes it writes them with.
+        std::string expected = row == 0 ? "0" : "5";
+        for (std::size_t body = 0; body < 3; ++body) {
+            const std::string& line = longLines[1 + 3 * row + body];
+            std::size_t at = 0;
+            for (int field = 0; field < 3; ++field) {
+                at = line.find(';', at) + 1;
+            }
+            expected += ";" + line.substr(at);
+        }
+        EXPECT_EQ(wideLines[1 + row], expected);
+    }
+    // Body 1, the heaviest, at rest: "0" quoted; distance and orbit empty, not quoted.
+    EXPECT_TRUE(wideLines[1].starts_with("0;\"0\";\"0\";\"0\";\"0\";\"0\";;;;;;\"150\";")) << wideLines[1];
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -22,10 +23,11 @@ struct ProgramAnswer {
 };
 
 // Runs the program with no display and no platform of Qt's asked for, unless `variables` (name, value; an
-// empty value removes the variable) say otherwise.
+// empty value removes the variable) say otherwise. `inChild`, when given, runs in the program's process
+// before the program itself: between fork and exec, so only what is safe there.
 inline ProgramAnswer RunProgram(const QStringList& arguments,
                                 const std::vector<std::pair<QString, QString>>& variables = {},
-                                const QString& folder = {}) {
+                                const QString& folder = {}, const std::function<void()>& inChild = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         environment.remove(QString::fromLatin1(name));
@@ -41,6 +43,9 @@ inline ProgramAnswer RunProgram(const QStringList& arguments,
     program.setProcessEnvironment(environment);
     if (!folder.isEmpty()) {
         program.setWorkingDirectory(folder);
+    }
+    if (inChild) {
+        program.setChildProcessModifier(inChild);
     }
     program.start(QStringLiteral(NEBULOR_EXECUTABLE), arguments);
     EXPECT_TRUE(program.waitForFinished(300000));

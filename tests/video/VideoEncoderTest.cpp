@@ -1,7 +1,7 @@
 #include "video/VideoEncoder.h"
 
-#include "scene/FileError.h"
-#include "scene/FileProgress.h"
+#include "files/FileError.h"
+#include "files/FileProgress.h"
 
 #include <gtest/gtest.h>
 
