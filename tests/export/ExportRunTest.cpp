@@ -10,6 +10,7 @@
 #include "support/SurfacePixels.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TrajectoryCsv.h"
+#include "support/VideoProbe.h"
 #include "support/WindowControls.h"
 
 #include <QApplication>
@@ -463,6 +464,65 @@ TEST(ExportRunTest, QuantitiesElementsAndThePictureComeFromOneRun) {
     EXPECT_EQ(answer.Both(), QString());
     ExpectMeasuredRows(scene, quantities, trajectory, ReportedSteps(7, 1000));
     EXPECT_FALSE(QImage(QString::fromStdString(picture)).isNull());
+}
+
+// Every output at once, from one run: the quantities as above; the wide table with elements, each row the
+// fields of the long table's rows of its step, body after body; the picture as --picture alone draws it; and
+// a GIF with a frame at every reported step, the last of them that picture.
+TEST(ExportRunTest, EveryOutputComesFromOneRun) {
+    TemporaryDirectory folder;
+    const std::string scene = folder / "tri.nbl";
+    WriteBytes(scene, ThreeBodyScene());
+    const std::string quantities = folder / "kolicine.csv";
+    const std::string wide = folder / "siroka.csv";
+    const std::string picture = folder / "slika.png";
+    const std::string video = folder / "video.gif";
+    const ProgramAnswer answer = RunProgram(Arguments(
+        {"--video", video, "--quantities", quantities, "--trajectory", wide, "--layout", "wide", "--elements",
+         "--picture", picture, "--size", "210x120", "--steps", "300", "--every", "7", scene}));
+    ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();
+    EXPECT_EQ(answer.Both(), QString());
+    const std::vector<int64_t> steps = ReportedSteps(7, 300);
+    ExpectMeasuredRows(scene, quantities, "", steps);
+
+    const std::string longTable = folder / "dolga.csv";
+    const std::string alone = folder / "sama.png";
+    for (const QStringList& arguments :
+         {Arguments({"--trajectory", longTable, "--elements", "--steps", "300", "--every", "7", scene}),
+          Arguments({"--picture", alone, "--size", "210x120", "--steps", "300", scene})}) {
+        const ProgramAnswer other = RunProgram(arguments);
+        ASSERT_EQ(other.status, 0) << other.Both().toStdString();
+    }
+    const auto longLines = CsvLines(longTable, ',');
+    const auto wideLines = CsvLines(wide, ',');
+    ASSERT_EQ(longLines.size(), 1 + 3 * steps.size());
+    ASSERT_EQ(wideLines.size(), 1 + steps.size());
+    ASSERT_EQ(wideLines.front().size(), 1u + 3 * 10);
+    for (const std::size_t body : {0, 1, 2}) {
+        for (std::size_t column = 0; column < 10; ++column) {
+            EXPECT_EQ(wideLines.front()[1 + 10 * body + column].rfind(
+                          longLines.front()[3 + column] + std::to_string(body + 1), 0),
+                      0u)
+                << wideLines.front()[1 + 10 * body + column];
+        }
+    }
+    for (std::size_t row = 0; row < steps.size(); ++row) {
+        SCOPED_TRACE(testing::Message() << "step " << steps[row]);
+        std::vector<std::string> expected = {std::to_string(steps[row])};
+        for (std::size_t body = 0; body < 3; ++body) {
+            const auto& fields = longLines[1 + 3 * row + body];
+            expected.insert(expected.end(), fields.begin() + 3, fields.end());
+        }
+        EXPECT_EQ(wideLines[1 + row], expected);
+    }
+
+    const QImage drawn = QImage(QString::fromStdString(picture)).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(drawn, QImage(QString::fromStdString(alone)).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(Probe(video)["nb_read_frames"], std::to_string(steps.size()));
+    const std::vector<QImage> frames = DecodedFrames(video, 210, 120);
+    ASSERT_EQ(frames.size(), steps.size());
+    EXPECT_EQ(DifferingPixels(frames.back(), drawn), 0);
+    EXPECT_GT(DifferingPixels(frames.front(), drawn), 0);
 }
 
 // A halt ends the table with the state after the halting step, as the trajectory's; an arithmetic error with
