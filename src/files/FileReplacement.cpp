@@ -44,8 +44,8 @@ void WriteAllAt(int descriptor, std::string_view bytes, off_t offset) {
 }
 
 // Writes from the start of a file: small pieces gathered into chunks, long ones as they stand, with a
-// stopping point after every chunk.
-class FileSink : public ByteSink {
+// stopping point after every chunk. It may go back over what it wrote, and read it again.
+class FileSink : public RandomAccessSink {
 public:
     FileSink(int descriptor, FileProgress& progress) : descriptor_(descriptor), progress_(progress) {
         buffer_.reserve(ChunkBytes);
@@ -54,6 +54,7 @@ public:
     void Write(std::string_view bytes) override {
         if (buffer_.size() + bytes.size() <= ChunkBytes) {
             buffer_ += bytes;
+            Advance(bytes.size());
             if (buffer_.size() == ChunkBytes) {
                 Flush();
             }
@@ -61,33 +62,76 @@ public:
         }
         Flush();
         while (bytes.size() >= ChunkBytes) {
-            WriteChunk(bytes.substr(0, ChunkBytes));
+            WriteChunk(bytes.substr(0, ChunkBytes), position_);
+            Advance(ChunkBytes);
             bytes.remove_prefix(ChunkBytes);
         }
+        bufferStart_ = position_;
         buffer_ = bytes;
+        Advance(bytes.size());
+    }
+
+    std::uint64_t Size() const override { return size_; }
+
+    void Seek(std::uint64_t offset) override {
+        if (offset > size_) {
+            throw FileErrorFromErrno(EINVAL);
+        }
+        Flush();
+        position_ = static_cast<off_t>(offset);
+        bufferStart_ = position_;
+    }
+
+    std::uint64_t Position() const override { return static_cast<std::uint64_t>(position_); }
+
+    std::size_t Read(std::uint64_t offset, char* buffer, std::size_t size) override {
+        Flush();
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - std::min(offset, size_)));
+        std::size_t done = 0;
+        while (done < wanted) {
+            const ssize_t got =
+                pread(descriptor_, buffer + done, wanted - done, static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                throw FileErrorFromErrno(errno);
+            }
+            if (got == 0) {
+                break; // cut short by someone else meanwhile
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
     }
 
     void Flush() {
         if (!buffer_.empty()) {
-            WriteChunk(buffer_);
+            WriteChunk(buffer_, bufferStart_);
             buffer_.clear();
         }
+        bufferStart_ = position_;
     }
 
-    off_t Written() const { return written_; }
-
 private:
-    void WriteChunk(std::string_view chunk) {
-        WriteAllAt(descriptor_, chunk, written_);
-        written_ += static_cast<off_t>(chunk.size());
+    void Advance(std::size_t bytes) {
+        position_ += static_cast<off_t>(bytes);
+        size_ = std::max(size_, static_cast<std::uint64_t>(position_));
+    }
+
+    void WriteChunk(std::string_view chunk, off_t offset) {
+        WriteAllAt(descriptor_, chunk, offset);
         progress_.Add(chunk.size());
         progress_.StoppingPoint();
     }
 
     int descriptor_;
     FileProgress& progress_;
-    std::string buffer_;
-    off_t written_ = 0;
+    std::string buffer_; // bytes that belong at bufferStart_
+    off_t bufferStart_ = 0;
+    off_t position_ = 0; // where the next byte goes
+    std::uint64_t size_ = 0;
 };
 
 // Writes the content from the start of the file, cuts the file to its length and makes it durable.
@@ -95,7 +139,7 @@ void WriteContent(int descriptor, const FileContent& content, FileProgress& prog
     FileSink sink(descriptor, progress);
     content.WriteTo(sink);
     sink.Flush();
-    ThrowIfFailed(ftruncate(descriptor, sink.Written()));
+    ThrowIfFailed(ftruncate(descriptor, static_cast<off_t>(sink.Size())));
     ThrowIfFailed(fsync(descriptor));
 }
 

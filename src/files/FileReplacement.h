@@ -12,10 +12,11 @@ namespace nebulor {
 
 // What a file is to hold: its length, and how to hand its bytes to a sink in order, so that the content
 // never needs to lie in memory whole. The length only tells progress how far the work has come: content
-// made as it is written (a run's table) gives 0, and the file then holds whatever the sink was handed.
+// made as it is written (a run's table) gives 0, and the file then holds whatever the sink was handed. The
+// sink may be gone back over (a video's index); the file then ends where the furthest byte handed ends.
 struct FileContent {
     std::uint64_t Size = 0;
-    std::function<void(ByteSink&)> WriteTo;
+    std::function<void(RandomAccessSink&)> WriteTo;
 };
 
 // Makes the file at path hold exactly the content, under one rule: at every moment, a crash included,

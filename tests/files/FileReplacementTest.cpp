@@ -203,6 +203,61 @@ TEST_F(FileReplacementTest, ContentOfUnknownLengthIsWrittenWhole) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"plain.csv", "linked.csv", "other.csv"}));
 }
 
+// Content that goes back over itself, as a video's muxer does: fills in a size at the front, reads what it
+// wrote and moves it to make room there. The file ends where the furthest byte handed ends, and reading sees
+// the new bytes only, never the old file's beyond them, also where the file is written in place.
+TEST_F(FileReplacementTest, ContentThatGoesBackEndsWhereItsFurthestByteEnds) {
+    std::string body(150000, ' ');
+    for (std::size_t at = 0; at < body.size(); ++at) {
+        body[at] = static_cast<char>('a' + at % 23);
+    }
+    // What the content below leaves: "SIZE" over the start, the rest moved 6 bytes on behind "INDEX:".
+    const std::string expected = "INDEX:SIZE" + body.substr(4);
+    const FileContent content{0, [&](RandomAccessSink& sink) {
+                                  for (std::size_t at = 0; at < body.size(); at += 1000) {
+                                      sink.Write(std::string_view(body).substr(at, 1000));
+                                  }
+                                  EXPECT_EQ(sink.Size(), body.size());
+                                  sink.Seek(0);
+                                  sink.Write("SIZE");
+                                  EXPECT_EQ(sink.Position(), 4u);
+                                  char written[5] = {};
+                                  EXPECT_EQ(sink.Read(0, written, 4), 4u);
+                                  EXPECT_STREQ(written, "SIZE");
+                                  EXPECT_EQ(sink.Size(), body.size());
+                                  EXPECT_THROW(sink.Seek(body.size() + 1), FileError);
+                                  // Moved from the end backwards, 6 bytes on.
+                                  std::string piece(4096, '\0');
+                                  std::uint64_t end = sink.Size();
+                                  while (end > 0) {
+                                      const std::uint64_t from = end >= piece.size() ? end - piece.size() : 0;
+                                      const std::size_t length = static_cast<std::size_t>(end - from);
+                                      ASSERT_EQ(sink.Read(from, piece.data(), length), length);
+                                      sink.Seek(from + 6);
+                                      sink.Write(std::string_view(piece).substr(0, length));
+                                      end = from;
+                                  }
+                                  sink.Seek(0);
+                                  sink.Write("INDEX:");
+                                  char beyond[16];
+                                  EXPECT_EQ(sink.Read(sink.Size() - 3, beyond, sizeof beyond), 3u);
+                              }};
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "in place" : "replaced whole");
+        const std::string path = directory / (linked ? "linked.mp4" : "plain.mp4");
+        FileProgress progress;
+        ReplaceFileContents(path, content, progress);
+        EXPECT_EQ(ReadBytes(path), expected);
+        // An old file longer than the new one, whose bytes must neither be read nor stay.
+        WriteBytes(path, std::string(400000, '#'));
+        if (linked) {
+            fs::create_hard_link(path, directory / "other.mp4");
+        }
+        ReplaceFileContents(path, content, progress);
+        EXPECT_EQ(ReadBytes(path), expected);
+    }
+}
+
 TEST_F(FileReplacementTest, AccessControlListIsKept) {
     const std::string path = directory / "shared.nbl";
     WriteBytes(path, OldScene);
