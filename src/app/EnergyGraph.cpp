@@ -74,7 +74,9 @@ EnergyGraph::EnergyGraph(const char& decimalSeparator, QWidget* parent)
     choice_ = new QComboBox(this);
     choice_->setObjectName(QStringLiteral("MeritveGrafIzbira"));
     for (const CurveWords& words : Words) {
-        choice_->addItem(QString::fromUtf16(words.Name));
+        const QString unit = QString::fromUtf16(words.Unit);
+        choice_->addItem(QString::fromUtf16(words.Name) +
+                         (unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unit)));
     }
     label->setBuddy(choice_);
     choice_->setAccessibleName(QStringLiteral("Graf kaže"));
@@ -121,7 +123,6 @@ void EnergyGraph::Show(Curve curve) {
     const int index = std::clamp(static_cast<int>(curve), 0, CurveCount - 1);
     shown_ = static_cast<Curve>(index);
     choice_->setCurrentIndex(index);
-    values_->setTitleText(QString::fromUtf16(Words[index].Unit));
     emptyAxes_ = true;
     Refresh();
 }

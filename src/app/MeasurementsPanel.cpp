@@ -1,15 +1,15 @@
 #include "app/MeasurementsPanel.h"
 
 #include "app/AppState.h"
+#include "app/BodyMeasuresModel.h"
 #include "app/EnergyGraph.h"
-#include "app/MeasuredNumber.h"
 #include "app/ProgramSettings.h"
 #include "app/SurfaceDescription.h"
+#include "app/SystemQuantitiesModel.h"
 #include "display/SimulationRun.h"
 #include "display/Surface.h"
 #include "run/RunController.h"
 
-#include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace nebulor {
@@ -35,212 +36,12 @@ const QString ShownKey = QStringLiteral("Meritve/prikazane");
 const QString CurveKey = QStringLiteral("Meritve/graf");
 const QString PlaceKey = QStringLiteral("Meritve/polozaj");
 
-// Significant digits of the bodies' compact table; the system's values are shown whole.
-constexpr int BodyDigits = 6;
-
-constexpr char16_t EnergyUnit[] = u"masa \u00b7 pika\u00b2 / (32 korakov)\u00b2";
-
-} // namespace
-
-// The system's quantities, one to a row as the table of --quantities has them in its columns: the value
-// and its unit.
-class SystemQuantitiesModel : public QAbstractTableModel {
-public:
-    SystemQuantitiesModel(const char& decimalSeparator, QObject* parent)
-        : QAbstractTableModel(parent), decimalSeparator_(decimalSeparator) {}
-
-    void Show(const std::optional<SystemQuantities>& quantities) {
-        quantities_ = quantities;
-        emit dataChanged(index(0, 0), index(RowCount - 1, 0));
-    }
-    void Relabel() { emit dataChanged(index(0, 0), index(RowCount - 1, 0)); }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : RowCount; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid()) {
-            return {};
-        }
-        const Row& row = Rows[index.row()];
-        if (role == Qt::TextAlignmentRole) {
-            return index.column() == 0 ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-        }
-        if (role != Qt::DisplayRole) {
-            return {};
-        }
-        if (index.column() == 1) {
-            return QString::fromUtf16(row.Unit);
-        }
-        if (!quantities_) {
-            return QString(QChar(NoValue));
-        }
-        if (index.row() == 0) {
-            return QString::number(quantities_->Step);
-        }
-        if (index.row() == 1) {
-            return ExactNumberText(quantities_->Time, decimalSeparator_);
-        }
-        return ExactNumberText((*quantities_).*row.Value, decimalSeparator_);
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (role != Qt::DisplayRole) {
-            return {};
-        }
-        if (orientation == Qt::Horizontal) {
-            return section == 0 ? QStringLiteral("Vrednost") : QStringLiteral("Enota");
-        }
-        return QString::fromUtf16(Rows[section].Name);
-    }
-
-private:
-    struct Row {
-        const char16_t* Name;
-        const char16_t* Unit;
-        std::optional<double> SystemQuantities::*Value; // none for the step and the time
-    };
-    static constexpr int RowCount = 13;
-    // clang-format off
-    static constexpr Row Rows[RowCount] = {
-        {u"Korak",                          u"korak",                                    nullptr},
-        {u"Čas",                            u"32 korakov",                               nullptr},
-        {u"Kinetična energija",             EnergyUnit,                                  &SystemQuantities::Kinetic},
-        {u"Potencialna energija",           EnergyUnit,                                  &SystemQuantities::Potential},
-        {u"Skupna energija",                EnergyUnit,                                  &SystemQuantities::Total},
-        {u"Relativna sprememba energije",   u"brez enote",                               &SystemQuantities::RelativeChange},
-        {u"Gibalna količina x",             u"masa \u00b7 pika / 32 korakov",            &SystemQuantities::MomentumX},
-        {u"Gibalna količina y",             u"masa \u00b7 pika / 32 korakov",            &SystemQuantities::MomentumY},
-        {u"Vrtilna količina okoli težišča", u"masa \u00b7 pika\u00b2 / 32 korakov",      &SystemQuantities::AngularMomentum},
-        {u"Težišče x",                      u"pika",                                     &SystemQuantities::CenterX},
-        {u"Težišče y",                      u"pika",                                     &SystemQuantities::CenterY},
-        {u"Hitrost težišča x",              u"pika / 32 korakov",                        &SystemQuantities::CenterVx},
-        {u"Hitrost težišča y",              u"pika / 32 korakov",                        &SystemQuantities::CenterVy},
-    };
-    // clang-format on
-
-    const char& decimalSeparator_;
-    std::optional<SystemQuantities> quantities_;
-};
-
-// Each body's row: its speed, its distance to the heaviest body and its orbit about it, and its measured
-// period.
-class BodyMeasuresModel : public QAbstractTableModel {
-public:
-    BodyMeasuresModel(const char& decimalSeparator, QObject* parent)
-        : QAbstractTableModel(parent), decimalSeparator_(decimalSeparator) {}
-
-    // The rows' headers, body 1 first: a new set of bodies, whose values are not yet known.
-    void NameBodies(const QStringList& names) {
-        beginResetModel();
-        names_ = names;
-        measures_.assign(static_cast<std::size_t>(names.size()), BodyMeasures{});
-        known_ = false;
-        endResetModel();
-    }
-    // Body 1 first, as many as named.
-    void Show(const std::vector<BodyMeasures>& measures) {
-        std::copy_n(measures.begin(), std::min(measures.size(), measures_.size()), measures_.begin());
-        known_ = true;
-        Relabel();
-    }
-    void ShowNothing() {
-        known_ = false;
-        Relabel();
-    }
-    void Relabel() {
-        if (!measures_.empty()) {
-            emit dataChanged(index(0, 0), index(static_cast<int>(measures_.size()) - 1, ColumnCount - 1));
-        }
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(measures_.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid()) {
-            return {};
-        }
-        if (role == Qt::TextAlignmentRole) {
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        }
-        if (role != Qt::DisplayRole) {
-            return {};
-        }
-        const BodyMeasures& body = measures_[static_cast<std::size_t>(index.row())];
-        if (!known_) {
-            return QString(QChar(NoValue));
-        }
-        const auto& orbit = body.Orbit;
-        switch (index.column()) {
-        case 0:
-            return Rounded(body.Speed);
-        case 1:
-            return Rounded(body.Distance);
-        case 2:
-            return Rounded(orbit ? std::optional(orbit->SemiMajorAxis) : std::nullopt);
-        case 3:
-            return Rounded(orbit ? std::optional(orbit->Eccentricity) : std::nullopt);
-        case 4:
-            return Rounded(orbit ? std::optional(orbit->Period) : std::nullopt);
-        default:
-            return body.MeasuredPeriod ? QString::number(*body.MeasuredPeriod) : QString(QChar(NoValue));
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Vertical) {
-            if (role == Qt::DisplayRole) {
-                return QStringLiteral("%1 %2").arg(section + 1).arg(names_.value(section));
-            }
-            if (role == Qt::AccessibleTextRole) {
-                const QString name = names_.value(section);
-                return QStringLiteral("Telo %1").arg(section + 1) +
-                       (name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name));
-            }
-            return {};
-        }
-        if (role == Qt::DisplayRole) {
-            return QString::fromUtf16(Columns[section].Caption);
-        }
-        if (role == Qt::AccessibleTextRole) {
-            return QString::fromUtf16(Columns[section].Spoken);
-        }
-        return {};
-    }
-
-    static constexpr int ColumnCount = 6;
-
-private:
-    QString Rounded(std::optional<double> value) const {
-        return RoundedNumberText(value, BodyDigits, decimalSeparator_);
-    }
-
-    struct Column {
-        const char16_t* Caption; // two lines at most, so the table stays narrow
-        const char16_t* Spoken;  // with its unit, as a screen reader says it
-    };
-    static constexpr Column Columns[ColumnCount] = {
-        {u"Hitrost", u"Hitrost, pik na 32 korakov"},
-        {u"Razdalja", u"Razdalja do najtežjega telesa, pik"},
-        {u"Velika\npolos", u"Velika polos, pik"},
-        {u"Izsrednost", u"Izsrednost"},
-        {u"Obhodni\nčas", u"Obhodni čas po Keplerjevem zakonu, korakov"},
-        {u"Izmerjeni\nobhodni čas", u"Izmerjeni obhodni čas, korakov"},
-    };
-
-    const char& decimalSeparator_;
-    QStringList names_;
-    std::vector<BodyMeasures> measures_;
-    bool known_ = false;
-};
-
-namespace {
+// The tables are repainted at most this often, as a meter's display is: numbers that change 50 times a second
+// cannot be read, and repainting them would cost more than the run itself. What they hold, and what a screen
+// reader reads, is always the last tick's.
+constexpr qint64 TablesMilliseconds = 250;
+// The graph, whose run-long curve grows by a pixel or so a second, less often.
+constexpr qint64 GraphMilliseconds = 1000;
 
 // A table that is read, not edited: keys move between its cells, a screen reader says each with its
 // headers.
@@ -278,6 +79,11 @@ MeasurementsPanel::MeasurementsPanel(AppState& app, RunController& runControl, Q
     setObjectName(QStringLiteral("Meritve"));
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     setWidget(CreateContents());
+    repaintTimer_ = new QTimer(this);
+    repaintTimer_->setSingleShot(true);
+    connect(repaintTimer_, &QTimer::timeout, this, &MeasurementsPanel::RepaintDue);
+    tablesRepainted_.start();
+    graphRepainted_.start();
     toggleViewAction()->setText(QStringLiteral("&Meritve"));
     toggleViewAction()->setObjectName(QStringLiteral("Meritve1"));
     toggleViewAction()->setToolTip(QStringLiteral("Pokaži ali skrij okno z meritvami"));
@@ -384,6 +190,7 @@ void MeasurementsPanel::BeginRun() {
     NameBodies();
     measurements_.emplace(app_.Simulation);
     ShowState(0, app_.Simulation);
+    Repaint();
     upToDate_ = true;
     Follow(true);
 }
@@ -424,6 +231,7 @@ void MeasurementsPanel::ShowOrHide(bool shown) {
         measurements_.emplace(prepared);
         graph_->Clear();
         ShowState(0, prepared);
+        Repaint();
         return;
     }
     if (!upToDate_) {
@@ -446,6 +254,7 @@ void MeasurementsPanel::TakeUpRun() {
     now.Positions[0] = now.Positions[now.CurrentBuffer];
     measurements_->Periods() = PeriodTracker(now, measurements_->Heaviest());
     ShowState(runControl_.StepsDone(), app_.Simulation);
+    Repaint();
     upToDate_ = true;
 }
 
@@ -473,19 +282,69 @@ void MeasurementsPanel::ShowState(int64_t step, const SimulationState& state) {
     for (int body = 1; body <= LastBody(state); ++body) {
         bodies.push_back(measurements_->Body(state, body));
     }
-    systemModel_->Show(quantities);
-    bodyModel_->Show(bodies);
+    systemModel_->Set(quantities);
+    bodyModel_->Set(bodies);
     graph_->Add(quantities);
-    graph_->Refresh();
     lastShown_ = state;
     lastShownPeriods_ = measurements_->Periods();
     lastShownStep_ = step;
+    RepaintSoon();
 }
 
 void MeasurementsPanel::ShowNothing() {
-    systemModel_->Show(std::nullopt);
-    bodyModel_->ShowNothing();
+    systemModel_->Set(std::nullopt);
+    bodyModel_->Unset();
+    Repaint();
+}
+
+void MeasurementsPanel::RepaintSoon() {
+    tablesDue_ = true;
+    graphDue_ = true;
+    ScheduleRepaint();
+}
+
+void MeasurementsPanel::ScheduleRepaint() {
+    if (repaintTimer_->isActive()) {
+        return;
+    }
+    qint64 wait = std::numeric_limits<qint64>::max();
+    if (tablesDue_) {
+        wait = std::min(wait, TablesMilliseconds - tablesRepainted_.elapsed());
+    }
+    if (graphDue_) {
+        wait = std::min(wait, GraphMilliseconds - graphRepainted_.elapsed());
+    }
+    if (wait <= 0) {
+        RepaintDue();
+    } else if (tablesDue_ || graphDue_) {
+        repaintTimer_->start(static_cast<int>(wait));
+    }
+}
+
+void MeasurementsPanel::RepaintDue() {
+    if (tablesDue_ && tablesRepainted_.elapsed() >= TablesMilliseconds) {
+        tablesDue_ = false;
+        systemModel_->Repaint();
+        bodyModel_->Repaint();
+        tablesRepainted_.start();
+    }
+    if (graphDue_ && graphRepainted_.elapsed() >= GraphMilliseconds) {
+        graphDue_ = false;
+        graph_->Refresh();
+        graphRepainted_.start();
+    }
+    ScheduleRepaint();
+}
+
+void MeasurementsPanel::Repaint() {
+    repaintTimer_->stop();
+    tablesDue_ = false;
+    graphDue_ = false;
+    systemModel_->Repaint();
+    bodyModel_->Repaint();
     graph_->Refresh();
+    tablesRepainted_.start();
+    graphRepainted_.start();
 }
 
 void MeasurementsPanel::RememberShown(bool shown) {
@@ -557,11 +416,7 @@ void MeasurementsPanel::changeEvent(QEvent* event) {
     QDockWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange) {
         // After the window has read the new separator.
-        QTimer::singleShot(0, this, [this] {
-            systemModel_->Relabel();
-            bodyModel_->Relabel();
-            graph_->Refresh();
-        });
+        QTimer::singleShot(0, this, [this] { Repaint(); });
     }
 }
 

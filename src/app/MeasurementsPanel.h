@@ -6,6 +6,7 @@
 #include "simulation/SimulationState.h"
 
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 class QMainWindow;
 class QTableView;
+class QTimer;
 
 namespace nebulor {
 
@@ -63,8 +65,15 @@ private:
     void Follow(bool following);
     // The bodies' names as the rows' headers, from the table.
     void NameBodies();
+    // The values of the state after `step` steps, repainted soon.
     void ShowState(int64_t step, const SimulationState& state);
     void ShowNothing();
+    // The new values to the tables and the graph, each once its time since its last repaint has passed.
+    void RepaintSoon();
+    void ScheduleRepaint();
+    void RepaintDue();
+    // Everything now: a new set of values that is not a tick's.
+    void Repaint();
     void RememberShown(bool shown);
     void PlaceBesideWindow();
     // F6: the keyboard to the panel, or back to where it was in the main window.
@@ -82,6 +91,11 @@ private:
     std::optional<SimulationState> lastShown_;
     std::optional<PeriodTracker> lastShownPeriods_;
     int64_t lastShownStep_ = 0;
+    QTimer* repaintTimer_ = nullptr; // runs only while a repaint is due
+    QElapsedTimer tablesRepainted_;
+    QElapsedTimer graphRepainted_;
+    bool tablesDue_ = false;
+    bool graphDue_ = false;
     bool placed_ = false;
     QPointer<QWidget> returnFocus_;
 
