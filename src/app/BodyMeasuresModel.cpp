@@ -75,6 +75,11 @@ QString BodyMeasuresModel::Text(int row, int column) const {
     return RoundedNumberText(value, SignificantDigits, decimalSeparator_);
 }
 
+QString BodyMeasuresModel::Place(int row, int column) const {
+    return headerData(row, Qt::Vertical, Qt::AccessibleTextRole).toString() + QStringLiteral(", ") +
+           QString::fromUtf16(ColumnWords[column].Spoken);
+}
+
 QVariant BodyMeasuresModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Vertical) {
         const QString name = names_.value(section);

@@ -36,6 +36,7 @@ protected:
     int Columns() const override { return ColumnCount; }
     QString Text(int row, int column) const override;
     Qt::Alignment Alignment(int) const override { return Qt::AlignRight; }
+    QString Place(int row, int column) const override;
 
 private:
     const char& decimalSeparator_;

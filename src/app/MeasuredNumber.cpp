@@ -3,6 +3,7 @@
 #include "simulation/CodePage1250.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace nebulor {
@@ -52,7 +53,11 @@ QString ExactNumberText(std::optional<double> value, char decimalSeparator) {
         return QString(QChar(NoValue));
     }
     char digits[32];
-    const char* end = std::to_chars(digits, digits + sizeof digits, *value).ptr;
+    // Below a thousandth a power of ten is easier read than a run of zeros, the digits the same.
+    const bool small = *value != 0 && std::fabs(*value) < 1e-3;
+    const char* end =
+        small ? std::to_chars(digits, digits + sizeof digits, *value, std::chars_format::scientific).ptr
+              : std::to_chars(digits, digits + sizeof digits, *value).ptr;
     return Written(std::string_view(digits, end - digits), decimalSeparator);
 }
 

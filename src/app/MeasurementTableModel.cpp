@@ -12,6 +12,9 @@ QVariant MeasurementTableModel::data(const QModelIndex& index, int role) const {
         }
         return Text(index.row(), index.column());
     }
+    if (role == Qt::AccessibleDescriptionRole) {
+        return Place(index.row(), index.column());
+    }
     if (role == Qt::TextAlignmentRole) {
         return QVariant(Alignment(index.column()) | Qt::AlignVCenter);
     }

@@ -32,6 +32,8 @@ protected:
     virtual int Columns() const = 0;
     virtual QString Text(int row, int column) const = 0;
     virtual Qt::Alignment Alignment(int column) const = 0;
+    // Where a cell lies, in words, for a screen reader that reads the cell alone.
+    virtual QString Place(int row, int column) const = 0;
     // A new set of rows: call between beginResetModel and endResetModel.
     void ForgetShown() {
         shown_.clear();

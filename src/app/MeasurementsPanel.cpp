@@ -403,6 +403,12 @@ void MeasurementsPanel::showEvent(QShowEvent* event) {
         PlaceBesideWindow();
     }
     QDockWidget::showEvent(event);
+    // The keyboard stays in the window it was in, whatever the platform does with a window it shows: F6
+    // brings it here.
+    QWidget* window = parentWidget();
+    if (!event->spontaneous() && isFloating() && window->isActiveWindow()) {
+        QTimer::singleShot(0, window, [window] { window->activateWindow(); });
+    }
 }
 
 void MeasurementsPanel::closeEvent(QCloseEvent* event) {

@@ -57,6 +57,12 @@ Qt::Alignment SystemQuantitiesModel::Alignment(int column) const {
     return column == 0 ? Qt::AlignRight : Qt::AlignLeft;
 }
 
+QString SystemQuantitiesModel::Place(int row, int column) const {
+    const QString name = QString::fromUtf16(QuantityRows[row].Name);
+    return column == 0 ? name + QStringLiteral(", ") + QString::fromUtf16(QuantityRows[row].Unit)
+                       : name + QStringLiteral(", enota");
+}
+
 QVariant SystemQuantitiesModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) {
         return {};

@@ -29,6 +29,7 @@ protected:
     int Columns() const override { return 2; }
     QString Text(int row, int column) const override;
     Qt::Alignment Alignment(int column) const override;
+    QString Place(int row, int column) const override;
 
 private:
     const char& decimalSeparator_;
