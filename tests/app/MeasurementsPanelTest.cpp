@@ -519,7 +519,8 @@ TEST_F(MeasurementsPanelTest, TheGraphFollowsEveryTickInBoundedMemory) {
     auto* line = qobject_cast<QLineSeries*>(view->chart()->series().front());
     ASSERT_NE(line, nullptr);
     w.Start();
-    constexpr int Ticks = 3000;
+    // Not a multiple of the stride the points are kept at by then (8): the latest is drawn all the same.
+    constexpr int Ticks = 3001;
     for (int tick = 0; tick < Ticks; ++tick) {
         w.Tick(1);
     }
