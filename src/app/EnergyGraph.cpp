@@ -79,7 +79,6 @@ EnergyGraph::EnergyGraph(const char& decimalSeparator, QWidget* parent)
                          (unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unit)));
     }
     label->setBuddy(choice_);
-    choice_->setAccessibleName(QStringLiteral("Graf kaže"));
 
     chart_ = new QChart;
     chart_->legend()->hide();
@@ -101,8 +100,10 @@ EnergyGraph::EnergyGraph(const char& decimalSeparator, QWidget* parent)
     view_ = new QChartView(chart_, this);
     view_->setObjectName(QStringLiteral("MeritveGraf"));
     view_->setMinimumHeight(180);
+    // Tab reaches the graph, and a screen reader reads what it shows; its drawing area is not a stop of its
+    // own.
     view_->setAccessibleName(QStringLiteral("Graf"));
-    view_->setFocusPolicy(Qt::NoFocus);
+    view_->viewport()->setFocusPolicy(Qt::NoFocus);
 
     auto* choiceRow = new QHBoxLayout;
     choiceRow->addWidget(label);
