@@ -78,7 +78,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     connect(runControl_, &RunController::RunStateChanged, this, &MainWindow::ShowRunState);
     connect(runControl_, &RunController::SurfaceChanged, drawingSurface_, &SurfaceView::PaintChanges);
     connect(runControl_, &RunController::RunFailed, this,
-            [this](const std::exception& error) { ShowError(error, this); });
+            [this](const QString& message) { ShowError(message, this); });
     drawingSurface_->SetResizeHandler([this] { Guarded(this, [this] { RedrawAtNewSize(); }); });
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     move(0, 0);

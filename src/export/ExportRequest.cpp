@@ -1,6 +1,16 @@
 #include "export/ExportRequest.h"
 
+#include <algorithm>
+
 namespace nebulor {
+
+int64_t FrameSpacing(const ExportRequest& request) {
+    if (request.FrameEvery > 0) {
+        return request.FrameEvery;
+    }
+    const int64_t intervals = int64_t{request.FramesPerSecond} * ExportRequest::DefaultVideoSeconds;
+    return std::max<int64_t>(1, (request.Steps + intervals - 1) / intervals);
+}
 
 std::vector<NamedOutput> Outputs(const ExportRequest& request) {
     std::vector<NamedOutput> outputs;
@@ -12,6 +22,9 @@ std::vector<NamedOutput> Outputs(const ExportRequest& request) {
     }
     if (request.PictureFile) {
         outputs.push_back({"slika", *request.PictureFile});
+    }
+    if (request.VideoFile) {
+        outputs.push_back({"video", *request.VideoFile});
     }
     return outputs;
 }

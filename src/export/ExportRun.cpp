@@ -1,9 +1,5 @@
 #include "export/ExportRun.h"
 
-#include "display/BodyDrawing.h"
-#include "display/SimulationRun.h"
-#include "display/Surface.h"
-#include "display/Trails.h"
 #include "export/Interruption.h"
 #include "export/PictureFile.h"
 #include "export/ProgressLine.h"
@@ -18,19 +14,18 @@
 #include "measurements/PeriodTracker.h"
 #include "scene/SceneFile.h"
 #include "scene/SceneReader.h"
-#include "simulation/BodyTable.h"
 #include "simulation/CodePage1250.h"
-#include "simulation/IntegrationStep.h"
-#include "simulation/SimulationState.h"
+#include "simulation/NumberConversion.h"
 #include "simulation/TableLoading.h"
+#include "video/VideoEncoder.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <memory>
 #include <new>
-#include <optional>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -40,12 +35,9 @@ namespace {
 
 // Steps between looks at the clock and at signals: a few milliseconds' worth at 25 bodies.
 constexpr int64_t StepsBetweenLooks = 1000;
-
-// A failure as the user reads it: what failed, and why.
-class ExportFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// A halt names this many close pairs and counts the rest, as the surface's description does: a pile of 25
+// bodies has 300.
+constexpr std::size_t NamedPairs = 10;
 
 // Names and cells come from files: their control characters never reach the terminal as such. C1 controls
 // are the UTF-8 of the bytes that code page 1250 leaves unassigned.
@@ -99,85 +91,88 @@ const char* RowName(int row) {
     }
 }
 
-// How a run ended, when it ended before its last step.
-struct RunEnd {
-    int64_t Step = 0;
-    StepOutcome Outcome;
-};
+// The drawing surface's picture holds only colours whose every channel is 0 or 255: its figures are drawn in
+// black, blue and red on white, by copying or by not-XOR, which keeps a channel at 0 or 255.
+std::vector<std::uint32_t> PictureColours() {
+    std::vector<std::uint32_t> colours;
+    for (std::uint32_t corner = 0; corner < 8; ++corner) {
+        colours.push_back(0xFF000000 | ((corner & 4) != 0 ? 0xFF0000 : 0) | ((corner & 2) != 0 ? 0xFF00 : 0) |
+                          ((corner & 1) != 0 ? 0xFF : 0));
+    }
+    // White first: the background takes the first place.
+    std::reverse(colours.begin(), colours.end());
+    return colours;
+}
 
-// Each move of a step goes to everyone that follows the bodies: the paths on the picture, the periods.
-class Followers final : public StepDrawing {
+// The progress of one output's replacement: stopped as the run is, until a first output has taken its place.
+// From then on the others follow it, so that a stop never leaves some outputs new and some old.
+class OutputProgress : public FileProgress {
 public:
-    void Add(StepDrawing& follower) { followers_.push_back(&follower); }
-    bool IsEmpty() const { return followers_.empty(); }
-
-    void MoveBody(int body, const Vector2& from, const Vector2& to) override {
-        for (StepDrawing* follower : followers_) {
-            follower->MoveBody(body, from, to);
+    OutputProgress(ExportControl& control, const bool& committed)
+        : control_(control), committed_(committed) {}
+    void StoppingPoint() override {
+        if (!committed_) {
+            control_.StoppingPoint();
         }
     }
 
 private:
-    std::vector<StepDrawing*> followers_;
+    ExportControl& control_;
+    const bool& committed_;
 };
 
-class ExportRun {
-public:
-    ExportRun(const ExportRequest& request, const Interruption& interruption)
-        : request_(request), interruption_(interruption), decimalSeparator_(request.DecimalSeparator) {}
+} // namespace
 
-    // Open's steps: the table, the body count and the start configuration from the scene file.
-    void OpenScene();
-    void WriteOutputs();
-    // What a halt or a fault has to say, or nothing; and the exit status.
-    int Report(const std::string& programName) const;
-
-private:
-    // Start's preparation: the working velocities, the start configuration on a fresh surface, here of the
-    // picture's size or of none when only numbers are wanted; and the measurements from there.
-    void Begin();
-    // The tables from `next` on, each replacing its file, one within the other; innermost the run and the
-    // picture.
-    void WriteTables(std::size_t next);
-    void RunAndWrite();
-    void RunSteps();
-    void WriteRows(int64_t step, const SimulationState& state);
-    void WritePicture();
-    std::string BodyText(int body) const;
-
-    const ExportRequest& request_;
-    const Interruption& interruption_;
-    char decimalSeparator_;
-    BodyTable table_;
-    SimulationState state_;
-    Surface surface_;
-    BodyDrawing drawing_{state_, surface_};
-    SimulationRun run_{state_, drawing_};
-    std::optional<Trails> trails_;
-    std::optional<Measurements> measurements_;
-    Followers followers_;
-    std::vector<std::unique_ptr<RunTable>> tables_;
-    std::optional<RunEnd> end_;
-};
-
-void ExportRun::OpenScene() {
+ExportRun::ExportRun(const ExportRequest& request, ExportControl& control)
+    : request_(request), control_(control), decimalSeparator_(request.DecimalSeparator) {
     InitialiseBodyTable(table_, state_);
     SetDefaultState(state_);
-    AtFile(request_.SceneFile, [&] {
-        InterruptibleProgress progress(interruption_);
-        PutSceneIntoTable(ReadSceneFile(request_.SceneFile, progress), table_, state_);
-    });
+}
+
+ExportRun::~ExportRun() = default;
+
+void ExportRun::OpenScene() {
+    AtFile(request_.SceneFile,
+           [&] { PutSceneIntoTable(ReadSceneFile(request_.SceneFile, control_), table_, state_); });
+    try {
+        LoadStateFromTable(table_, state_, decimalSeparator_);
+    } catch (const ConversionError& first) {
+        // A teacher's scene from a machine of the other decimal separator: read with that one, if every
+        // number it holds reads so.
+        const char other = decimalSeparator_ == '.' ? ',' : '.';
+        try {
+            LoadStateFromTable(table_, state_, other);
+        } catch (const ConversionError&) {
+            throw CellFailure(first);
+        } catch (const std::exception& error) {
+            throw CellFailure(error);
+        }
+        otherSeparator_ = other;
+    } catch (const std::exception& error) {
+        throw CellFailure(error);
+    }
+    state_.CurrentBuffer = 0;
+}
+
+void ExportRun::UseTable(const BodyTable& table, int bodyCount) {
+    table_ = table;
+    state_.BodyCount = bodyCount;
     try {
         LoadStateFromTable(table_, state_, decimalSeparator_);
     } catch (const std::exception& error) {
-        const auto* cell = dynamic_cast<const TableCell*>(&error);
-        std::string where = Printable(request_.SceneFile);
-        if (cell != nullptr) {
-            where += ", telo " + BodyText(cell->Column) + ", vrstica " + RowName(cell->Row);
-        }
-        throw ExportFailure(where + ": " + Printable(ErrorSentence(error.what())));
+        throw CellFailure(error);
     }
     state_.CurrentBuffer = 0;
+}
+
+ExportFailure ExportRun::CellFailure(const std::exception& error) const {
+    const auto* cell = dynamic_cast<const TableCell*>(&error);
+    std::string where = Printable(request_.SceneFile);
+    if (cell != nullptr) {
+        where += (where.empty() ? "telo " : ", telo ") + BodyText(cell->Column) + ", vrstica " +
+                 RowName(cell->Row);
+    }
+    return ExportFailure((where.empty() ? "" : where + ": ") + Printable(ErrorSentence(error.what())));
 }
 
 std::string ExportRun::BodyText(int body) const {
@@ -185,27 +180,31 @@ std::string ExportRun::BodyText(int body) const {
     return std::to_string(body) + (name.empty() ? "" : " (" + name + ")");
 }
 
-void ExportRun::WriteOutputs() {
-    // A mistyped folder is told before the run, not after it: the picture's first, as it is written last.
+void ExportRun::CheckOutputs() const {
+    // A mistyped folder is told before the run, not after it; the video's and the picture's first, as their
+    // files are opened last.
     const std::vector<NamedOutput> outputs = Outputs(request_);
     for (auto output = outputs.rbegin(); output != outputs.rend(); ++output) {
         AtFile(output->Path, [&] { FollowLinks(output->Path); });
     }
+    // Before anything is written: no output takes the place of another, nor of the scene being read.
+    const NamedOutput scene{"scena", request_.SceneFile};
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-            AtFile(outputs[i].Path, [&] {
+        AtFile(outputs[i].Path, [&] {
+            for (std::size_t j = i + 1; j < outputs.size(); ++j) {
                 if (SameFile(outputs[i].Path, outputs[j].Path)) {
                     throw ExportFailure(SameFileMessage(outputs[i], outputs[j]));
                 }
-            });
-        }
+            }
+            if (SameFile(outputs[i].Path, scene.Path)) {
+                throw ExportFailure(SameFileMessage(outputs[i], scene));
+            }
+        });
     }
-    Begin();
-    WriteTables(0);
 }
 
 void ExportRun::Begin() {
-    if (request_.PictureFile) {
+    if (request_.PictureFile || request_.VideoFile) {
         run_.Begin(request_.Width, request_.Height);
     } else {
         run_.Begin(0, 0);
@@ -220,6 +219,22 @@ void ExportRun::Begin() {
     }
 }
 
+template <typename Work> void ExportRun::Replace(const std::string& path, Work&& work) {
+    AtFile(path, [&] {
+        OutputProgress progress(control_, committed_);
+        ReplaceFileContents(path, FileContent{0, work}, progress);
+    });
+    committed_ = true;
+}
+
+void ExportRun::WriteOutputs() {
+    CheckOutputs();
+    Begin();
+    WriteTables(0);
+}
+
+// The outputs nest, so that each takes its place only once all of them are complete: the tables' rows and
+// the video's frames go to their new files as the run makes them, and the old files stay whole meanwhile.
 void ExportRun::WriteTables(std::size_t next) {
     struct TableFile {
         const std::optional<std::string>& Path;
@@ -230,32 +245,43 @@ void ExportRun::WriteTables(std::size_t next) {
         ++next;
     }
     if (next == std::size(files)) {
-        RunAndWrite();
+        WriteVideo();
         return;
     }
-    // A table's length is known only once the run is over: its rows go to the new file as they come, and
-    // the old file stays whole until they are complete. What follows is made within, so that any output
-    // that cannot be written leaves every old file.
     const TableFile& file = files[next];
-    AtFile(*file.Path, [&] {
-        InterruptibleProgress progress(interruption_);
-        const FileContent rows{0, [&](ByteSink& sink) {
-                                   if (file.Quantities) {
-                                       tables_.push_back(std::make_unique<QuantitiesTable>(
-                                           sink, *measurements_, decimalSeparator_));
-                                   } else {
-                                       tables_.push_back(std::make_unique<TrajectoryTable>(
-                                           sink, table_, state_.BodyCount, decimalSeparator_,
-                                           request_.Elements ? &*measurements_ : nullptr));
-                                   }
-                                   WriteTables(next + 1);
-                               }};
-        ReplaceFileContents(*file.Path, rows, progress);
+    Replace(*file.Path, [&](RandomAccessSink& sink) {
+        if (file.Quantities) {
+            tables_.push_back(std::make_unique<QuantitiesTable>(sink, *measurements_, decimalSeparator_));
+        } else {
+            tables_.push_back(std::make_unique<TrajectoryTable>(
+                sink, table_, state_.BodyCount, decimalSeparator_, request_.Layout,
+                request_.Elements ? &*measurements_ : nullptr));
+        }
+        WriteTables(next + 1);
+        tables_.pop_back();
     });
 }
 
-void ExportRun::RunAndWrite() {
+void ExportRun::WriteVideo() {
+    if (!request_.VideoFile) {
+        RunAndFinish();
+        return;
+    }
+    Replace(*request_.VideoFile, [&](RandomAccessSink& sink) {
+        const VideoSettings settings{*VideoFormatOfName(*request_.VideoFile), request_.Width, request_.Height,
+                                     request_.FramesPerSecond};
+        VideoEncoder video(sink, settings, PictureColours());
+        video_ = &video;
+        RunAndFinish();
+        video_ = nullptr;
+    });
+}
+
+void ExportRun::RunAndFinish() {
     RunSteps();
+    if (video_ != nullptr) {
+        video_->Finish();
+    }
     if (request_.PictureFile) {
         WritePicture();
     }
@@ -273,16 +299,23 @@ void ExportRun::RunSteps() {
         table->WriteHeader();
         table->WriteStartRows(state_);
     }
+    if (video_ != nullptr) {
+        AddFrame(1);
+    }
     StepDrawing* followers = followers_.IsEmpty() ? nullptr : &followers_;
-    ProgressLine progressLine(request_.Steps);
     const int64_t every = request_.Every;
+    const int64_t frameEvery = FrameSpacing(request_);
     int64_t done = 0;
     int64_t lastRow = 0;
     while (done < request_.Steps) {
-        // Moves are drawn once per call, so the calls are as long as the rows and the looks allow.
+        // Moves are drawn once per call, so the calls are as long as the rows, the frames and the looks
+        // allow.
         int64_t target = std::min(request_.Steps, done + StepsBetweenLooks);
         if (rows) {
             target = std::min(target, done + (every - done % every));
+        }
+        if (video_ != nullptr) {
+            target = std::min(target, done + (frameEvery - done % frameEvery));
         }
         // A step that fails may leave the state past the last good one, which then comes again from here.
         // Not needed where the step before the last of this call already has its rows.
@@ -315,18 +348,30 @@ void ExportRun::RunSteps() {
             WriteRows(done, state_);
             lastRow = done;
         }
+        if (video_ != nullptr && end_) {
+            AddFrame(request_.FramesPerSecond); // the halt's picture, held for a second
+        } else if (video_ != nullptr && (done % frameEvery == 0 || done == request_.Steps)) {
+            AddFrame(1);
+        }
         if (end_) {
             return;
         }
-        interruption_.StoppingPoint();
-        progressLine.Show(done);
+        control_.StoppingPoint();
+        control_.StepsDone(done);
     }
+}
+
+void ExportRun::AddFrame(int periods) {
+    AtFile(*request_.VideoFile, [&] {
+        video_->AddFrame({surface_.Bits(), static_cast<std::ptrdiff_t>(surface_.Width() * sizeof(Pixel))},
+                         periods);
+    });
 }
 
 void ExportRun::WritePicture() {
     const std::string& path = *request_.PictureFile;
     AtFile(path, [&] {
-        InterruptibleProgress progress(interruption_);
+        OutputProgress progress(control_, committed_);
         if (trails_) {
             const std::vector<Pixel> picture = trails_->TakePicture(surface_);
             WritePictureFile(path, picture.data(), surface_.Width(), surface_.Height(), progress);
@@ -334,25 +379,74 @@ void ExportRun::WritePicture() {
             WritePictureFile(path, surface_.Bits(), surface_.Width(), surface_.Height(), progress);
         }
     });
+    committed_ = true;
 }
 
-int ExportRun::Report(const std::string& programName) const {
-    if (!end_) {
+namespace {
+
+// The terminal's side of a run: the progress line, and the signals that stop it.
+class TerminalControl : public ExportControl {
+public:
+    TerminalControl(const Interruption& interruption, int64_t totalSteps)
+        : interruption_(interruption), line_(totalSteps) {}
+
+    void StoppingPoint() override {
+        interruption_.StoppingPoint();
+        ExportControl::StoppingPoint();
+    }
+    void StepsDone(int64_t steps) override {
+        ExportControl::StepsDone(steps);
+        line_.Show(steps);
+    }
+    // A message of the program's own, on a line of its own.
+    void Say(const std::string& programName, const std::string& text) {
+        line_.Erase();
+        std::fprintf(stderr, "%s: %s\n", programName.c_str(), text.c_str());
+    }
+
+private:
+    const Interruption& interruption_;
+    ProgressLine line_;
+};
+
+// The decimal separator as the messages name it: "z decimalno vejico".
+std::string WithSeparator(char separator) {
+    if (separator == ',') {
+        return "z decimalno vejico";
+    }
+    if (separator == '.') {
+        return "z decimalno piko";
+    }
+    return "z decimalnim ločilom »" + Printable(Cp1250ToUtf8(std::string(1, separator))) + "«";
+}
+
+// What a halt or a fault has to say, or nothing; and the exit status.
+int Report(const ExportRun& run, TerminalControl& control, const std::string& programName) {
+    if (!run.End()) {
         return 0;
     }
-    if (end_->Outcome.Fault != nullptr) {
-        std::fprintf(stderr, "%s: Tek se je v koraku %lld ustavil zaradi računske napake: %s\n",
-                     programName.c_str(), static_cast<long long>(end_->Step),
-                     ErrorSentence(end_->Outcome.Fault).c_str());
+    const RunEnd& end = *run.End();
+    if (end.Outcome.Fault != nullptr) {
+        control.Say(programName, "Tek se je v koraku " + std::to_string(end.Step) +
+                                     " ustavil zaradi računske napake: " + ErrorSentence(end.Outcome.Fault));
         return 1;
     }
+    const ClosePairs& halt = end.Outcome.Pairs;
     std::string pairs;
-    for (const ClosePair& pair : end_->Outcome.Pairs) {
-        pairs += (pairs.empty() ? "teles " : " ter teles ") + BodyText(pair.First) + " in " +
-                 BodyText(pair.Second);
+    for (std::size_t named = 0; named < std::min(halt.Size(), NamedPairs); ++named) {
+        const ClosePair& pair = halt.begin()[named];
+        pairs += (pairs.empty() ? "teles " : " ter teles ") + run.BodyText(pair.First) + " in " +
+                 run.BodyText(pair.Second);
     }
-    std::fprintf(stderr, "%s: Tek se je v koraku %lld ustavil ob bližnjem srečanju %s.\n",
-                 programName.c_str(), static_cast<long long>(end_->Step), pairs.c_str());
+    if (halt.Size() > NamedPairs) {
+        // The count's plural form, from the program's catalogue: "še 1 par", "še 2 para", "še 3 pari", "še 5
+        // parov".
+        pairs += " ter " + QCoreApplication::translate("ClosePairs", "%n more pair(s)", nullptr,
+                                                       static_cast<int>(halt.Size() - NamedPairs))
+                               .toStdString();
+    }
+    control.Say(programName, "Tek se je v koraku " + std::to_string(end.Step) +
+                                 " ustavil ob bližnjem srečanju " + pairs + ".");
     return 0;
 }
 
@@ -360,19 +454,25 @@ int ExportRun::Report(const std::string& programName) const {
 
 int RunExport(const ExportRequest& request, const std::string& programName) {
     const Interruption interruption;
+    TerminalControl control(interruption, request.Steps);
     try {
-        ExportRun run(request, interruption);
+        const char separator = request.DecimalSeparator;
+        ExportRun run(request, control);
         run.OpenScene();
+        if (const auto other = run.OtherDecimalSeparator()) {
+            control.Say(programName, Printable(request.SceneFile) + ": števila so zapisana " +
+                                         WithSeparator(*other) + ", ne " + WithSeparator(separator) +
+                                         " področnih nastavitev; program jih je prebral tako.");
+        }
         run.WriteOutputs();
-        return run.Report(programName);
+        return Report(run, control, programName);
     } catch (const Cancelled&) {
-        std::fprintf(stderr, "%s: Prekinjeno; izhodne datoteke so ostale, kot so bile.\n",
-                     programName.c_str());
+        control.Say(programName, "Prekinjeno; izhodne datoteke so ostale, kot so bile.");
         interruption.EndAsSignalled();
     } catch (const ExportFailure& failure) {
-        std::fprintf(stderr, "%s: %s\n", programName.c_str(), failure.what());
+        control.Say(programName, failure.what());
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "%s: Za ta tek ni dovolj pomnilnika.\n", programName.c_str());
+        control.Say(programName, "Za ta tek ni dovolj pomnilnika.");
     }
     return 1;
 }

@@ -20,17 +20,4 @@ public:
     [[noreturn]] void EndAsSignalled() const;
 };
 
-// A file's work that a signal stops, as the user's Cancel stops it in the window.
-class InterruptibleProgress : public FileProgress {
-public:
-    explicit InterruptibleProgress(const Interruption& interruption) : interruption_(interruption) {}
-    void StoppingPoint() override {
-        interruption_.StoppingPoint();
-        FileProgress::StoppingPoint();
-    }
-
-private:
-    const Interruption& interruption_;
-};
-
 } // namespace nebulor

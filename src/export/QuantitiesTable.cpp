@@ -42,11 +42,8 @@ void QuantitiesTable::WriteRows(int64_t step, const SimulationState& state) {
     sink_.Write(row_);
 }
 
-void QuantitiesTable::AddNumber(const std::optional<double>& value) {
-    if (value) {
-        AppendShortestNumber(row_, *value, decimalSeparator_);
-    }
-    row_ += fieldSeparator_;
+void QuantitiesTable::AddNumber(std::optional<double> value) {
+    AppendNumberField(row_, value, decimalSeparator_);
 }
 
 } // namespace nebulor

@@ -13,7 +13,8 @@ namespace nebulor {
 
 // Rows of step, time, kinetic, potential, total, relative_change, px, py, angular_momentum, xcm, ycm, vxcm,
 // vycm after a header of those words, in the table's units (Measurements says which), with the trajectory
-// table's numbers, separators and line ends. A value that is not defined is an empty field.
+// table's numbers (AppendNumberField), separators and line ends. A value that is not defined is an empty
+// field.
 class QuantitiesTable final : public RunTable {
 public:
     QuantitiesTable(ByteSink& sink, const Measurements& measurements, char decimalSeparator);
@@ -24,7 +25,7 @@ public:
     void WriteRows(int64_t step, const SimulationState& state) override;
 
 private:
-    void AddNumber(const std::optional<double>& value);
+    void AddNumber(std::optional<double> value);
 
     ByteSink& sink_;
     const Measurements& measurements_;

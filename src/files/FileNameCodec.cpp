@@ -112,16 +112,4 @@ std::string EncodeFileName(std::u16string_view text) {
     return bytes;
 }
 
-bool IsUtf8(std::string_view bytes) {
-    while (!bytes.empty()) {
-        char32_t codePoint = 0;
-        const std::size_t length = Utf8Sequence(bytes, codePoint);
-        if (length == 0) {
-            return false;
-        }
-        bytes.remove_prefix(length);
-    }
-    return true;
-}
-
 } // namespace nebulor

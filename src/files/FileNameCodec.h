@@ -18,7 +18,4 @@ std::u16string DecodeFileName(std::string_view bytes);
 // name decodes to one) gives "?", as Qt's UTF-8 encoder gives it.
 std::string EncodeFileName(std::u16string_view text);
 
-// Whether the bytes are UTF-8 as DecodeFileName takes it, so that they decode without an escape.
-bool IsUtf8(std::string_view bytes);
-
 } // namespace nebulor

@@ -70,11 +70,11 @@ void RunController::Tick() {
         emit SurfaceChanged();
         emit Advanced(progress.Last.Fault != nullptr);
         if (progress.Last.Fault != nullptr) {
-            emit RunFailed(ArithmeticError(progress.Last.Fault));
+            emit RunFailed(QString::fromUtf8(ArithmeticError(progress.Last.Fault).what()));
         }
     } catch (const std::exception& error) {
         EndRun();
-        emit RunFailed(error);
+        emit RunFailed(QString::fromUtf8(error.what()));
     }
 }
 

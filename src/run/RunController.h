@@ -6,9 +6,9 @@
 #include "display/SimulationRun.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
-#include <exception>
 
 class QTimer;
 
@@ -61,9 +61,10 @@ signals:
     // A tick has advanced the run to StepsDone(). Where its last step met an arithmetic fault (failed), the
     // state may lie past the last good step, StepsDone() - 1. Told before the failure is.
     void Advanced(bool failed);
-    // A tick failed: an ArithmeticError for a step's fault. By then the run has ended and the surface has
-    // been shown.
-    void RunFailed(const std::exception& error);
+    // A tick failed, with the failure's message (an ArithmeticError's for a step's fault), as the error box
+    // shows it; by value, so that it also reaches a receiver in another thread. By then the run has ended and
+    // the surface has been shown.
+    void RunFailed(const QString& message);
 
 private:
     void Enter(RunState state);

@@ -46,14 +46,23 @@ QString ApplicationTitle(const QString& executablePath) {
     return name.left(1) + name.mid(1).toLower();
 }
 
-std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent) {
+std::unique_ptr<QMessageBox> CreateErrorBox(const QString& message, QWidget* parent) {
     return std::make_unique<QMessageBox>(
         QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
-        WithBreaksInLongWords(QString::fromStdString(ErrorSentence(error.what()))), QMessageBox::Ok, parent);
+        WithBreaksInLongWords(QString::fromStdString(ErrorSentence(message.toStdString()))), QMessageBox::Ok,
+        parent);
+}
+
+std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent) {
+    return CreateErrorBox(QString::fromUtf8(error.what()), parent);
+}
+
+void ShowError(const QString& message, QWidget* parent) {
+    CreateErrorBox(message, parent)->exec();
 }
 
 void ShowError(const std::exception& error, QWidget* parent) {
-    CreateErrorBox(error, parent)->exec();
+    ShowError(QString::fromUtf8(error.what()), parent);
 }
 
 } // namespace nebulor

@@ -20,14 +20,16 @@ QString WithBreaksInLongWords(const QString& text);
 // characters after the first in lower case.
 QString ApplicationTitle(const QString& executablePath);
 
-// The box that reports a failed handler: error icon, one OK button, the error's message as ErrorSentence
+// The box that reports a failed handler: error icon, one OK button, the failure's message as ErrorSentence
 // gives it.
+std::unique_ptr<QMessageBox> CreateErrorBox(const QString& message, QWidget* parent);
 std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent);
 
 // Runs one event handler; a failure is shown in the error box and the event loop goes on. No
 // exception may cross Qt's event loop, so every handler of the program is entered through here.
 template <typename Handler> void Guarded(QWidget* parent, Handler&& handler);
 
+void ShowError(const QString& message, QWidget* parent);
 void ShowError(const std::exception& error, QWidget* parent);
 
 // Connects a signal to a handler of the window, entered through Guarded.

@@ -160,8 +160,10 @@ TEST_F(SettingsCommandTest, ShownAgainWhileOpenThenCancelRestoresTheTableOfTheOp
         Click(controls.AddButton);
         CellEditor* editor = controls.Grid->CurrentEditor();
         ASSERT_NE(editor, nullptr);
+        // Whether the window system's activation has selected the text yet depends on timing: select it here.
+        editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Zemlja"));
-        ASSERT_EQ(state.Table.Cell(1, NameRow), "SonceZemlja");
+        ASSERT_EQ(state.Table.Cell(1, NameRow), "Zemlja");
 
         const ShowCounter counter(open);
         open.showMinimized();

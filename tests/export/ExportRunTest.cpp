@@ -10,6 +10,7 @@
 #include "support/SurfacePixels.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TrajectoryCsv.h"
+#include "support/VideoProbe.h"
 #include "support/WindowControls.h"
 
 #include <QApplication>
@@ -248,6 +249,60 @@ TEST(ExportRunTest, AHaltEndsTheTableWithItsStepAndThePictureShowsThePairInRed) 
     EXPECT_GT(red, 0);
 }
 
+// A pile of bodies halts on many pairs at once: the message names the first ten and counts the rest, the
+// count in its Slovenian plural form (by its last two digits: 1, 2, 3 and 4, the rest).
+TEST(ExportRunTest, AHaltOnManyPairsNamesTheFirstTenAndCountsTheRest) {
+    struct Case {
+        std::vector<int> piles; // bodies in each pile; every two bodies of a pile are a close pair
+        const char* end;
+    };
+    const Case cases[] = {
+        {{5}, "teles 4 (T4) in 5 (T5)."},      // 10 pairs: all named
+        {{5, 2}, "ter še 1 par."},             // 11
+        {{5, 2, 2}, "ter še 2 para."},         // 12
+        {{5, 3}, "ter še 3 pari."},            // 13
+        {{5, 3, 2}, "ter še 4 pari."},         // 14
+        {{6}, "ter še 5 parov."},              // 15
+        {{15, 3, 2, 2, 2}, "ter še 101 par."}, // 105 + 3 + 3 = 111
+        {{15, 4, 2}, "ter še 102 para."},      // 105 + 6 + 1 = 112
+        {{25}, "ter še 290 parov."},           // 300
+    };
+    TemporaryDirectory folder;
+    const std::string scene = folder / "kup.nbl";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        // Piles 1000 units apart, the bodies of a pile a tenth of a unit apart and at rest, all of a pile
+        // closer than 5 units to each other: the first step halts.
+        std::vector<std::string> cells;
+        int bodies = 0;
+        for (std::size_t pile = 0; pile < c.piles.size(); ++pile) {
+            for (int body = 0; body < c.piles[pile]; ++body) {
+                ++bodies;
+                const std::string x =
+                    std::to_string(1000 * pile + body / 10) + "." + std::to_string(body % 10);
+                cells.insert(cells.end(), {"T" + std::to_string(bodies), x, "0", "0", "0", "1", "1"});
+            }
+        }
+        WriteBytes(scene, SceneBytes(std::to_string(bodies), cells));
+        const ProgramAnswer answer =
+            RunProgram(Arguments({"--trajectory", folder / "kup.csv", "--steps", "10", scene}));
+        EXPECT_EQ(answer.status, 0);
+        const std::string message = answer.errors.toStdString();
+        EXPECT_TRUE(
+            message.starts_with("nebulor: Tek se je v koraku 1 ustavil ob bližnjem srečanju teles 1 (T1) "
+                                "in 2 (T2) ter teles 1 (T1) in 3 (T3) ter teles"))
+            << message;
+        EXPECT_TRUE(message.ends_with(std::string(c.end) + "\n")) << message;
+        // Ten pairs named, and no more.
+        std::size_t named = 0;
+        for (std::size_t at = message.find("teles "); at != std::string::npos;
+             at = message.find("teles ", at + 1)) {
+            ++named;
+        }
+        EXPECT_EQ(named, 10u) << message;
+    }
+}
+
 TEST(ExportRunTest, ThePictureIsTheWindowsSurfaceAndTheTrailsLieOnlyBesideIt) {
     struct Case {
         int width, height;
@@ -465,6 +520,65 @@ TEST(ExportRunTest, QuantitiesElementsAndThePictureComeFromOneRun) {
     EXPECT_FALSE(QImage(QString::fromStdString(picture)).isNull());
 }
 
+// Every output at once, from one run: the quantities as above; the wide table with elements, each row the
+// fields of the long table's rows of its step, body after body; the picture as --picture alone draws it; and
+// a GIF with a frame at every reported step, the last of them that picture.
+TEST(ExportRunTest, EveryOutputComesFromOneRun) {
+    TemporaryDirectory folder;
+    const std::string scene = folder / "tri.nbl";
+    WriteBytes(scene, ThreeBodyScene());
+    const std::string quantities = folder / "kolicine.csv";
+    const std::string wide = folder / "siroka.csv";
+    const std::string picture = folder / "slika.png";
+    const std::string video = folder / "video.gif";
+    const ProgramAnswer answer = RunProgram(Arguments(
+        {"--video", video, "--quantities", quantities, "--trajectory", wide, "--layout", "wide", "--elements",
+         "--picture", picture, "--size", "210x120", "--steps", "300", "--every", "7", scene}));
+    ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();
+    EXPECT_EQ(answer.Both(), QString());
+    const std::vector<int64_t> steps = ReportedSteps(7, 300);
+    ExpectMeasuredRows(scene, quantities, "", steps);
+
+    const std::string longTable = folder / "dolga.csv";
+    const std::string alone = folder / "sama.png";
+    for (const QStringList& arguments :
+         {Arguments({"--trajectory", longTable, "--elements", "--steps", "300", "--every", "7", scene}),
+          Arguments({"--picture", alone, "--size", "210x120", "--steps", "300", scene})}) {
+        const ProgramAnswer other = RunProgram(arguments);
+        ASSERT_EQ(other.status, 0) << other.Both().toStdString();
+    }
+    const auto longLines = CsvLines(longTable, ',');
+    const auto wideLines = CsvLines(wide, ',');
+    ASSERT_EQ(longLines.size(), 1 + 3 * steps.size());
+    ASSERT_EQ(wideLines.size(), 1 + steps.size());
+    ASSERT_EQ(wideLines.front().size(), 1u + 3 * 10);
+    for (const std::size_t body : {0, 1, 2}) {
+        for (std::size_t column = 0; column < 10; ++column) {
+            EXPECT_EQ(wideLines.front()[1 + 10 * body + column].rfind(
+                          longLines.front()[3 + column] + std::to_string(body + 1), 0),
+                      0u)
+                << wideLines.front()[1 + 10 * body + column];
+        }
+    }
+    for (std::size_t row = 0; row < steps.size(); ++row) {
+        SCOPED_TRACE(testing::Message() << "step " << steps[row]);
+        std::vector<std::string> expected = {std::to_string(steps[row])};
+        for (std::size_t body = 0; body < 3; ++body) {
+            const auto& fields = longLines[1 + 3 * row + body];
+            expected.insert(expected.end(), fields.begin() + 3, fields.end());
+        }
+        EXPECT_EQ(wideLines[1 + row], expected);
+    }
+
+    const QImage drawn = QImage(QString::fromStdString(picture)).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(drawn, QImage(QString::fromStdString(alone)).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(Probe(video)["nb_read_frames"], std::to_string(steps.size()));
+    const std::vector<QImage> frames = DecodedFrames(video, 210, 120);
+    ASSERT_EQ(frames.size(), steps.size());
+    EXPECT_EQ(DifferingPixels(frames.back(), drawn), 0);
+    EXPECT_GT(DifferingPixels(frames.front(), drawn), 0);
+}
+
 // A halt ends the table with the state after the halting step, as the trajectory's; an arithmetic error with
 // the step before it, the periods included.
 TEST(ExportRunTest, QuantitiesEndAsTheTrajectoryDoes) {
@@ -514,6 +628,58 @@ TEST(ExportRunTest, QuantitiesEndAsTheTrajectoryDoes) {
     }
 }
 
+// A teacher's scene saved where the decimal separator is a comma, run where it is a point, and the other
+// way round: read with the scene's own separator, and said so; the table is the same as from the scene
+// written with the locale's own. A scene of both separators is refused at its first number of the other.
+TEST(ExportRunTest, ASceneOfTheOtherDecimalSeparatorIsReadAndSaidSo) {
+    TemporaryDirectory folder;
+    const auto scene = [&](const std::string& name, const std::string& y, const std::string& vy) {
+        const std::string path = folder / name;
+        WriteBytes(path, SceneBytes("2", {"Sonce", "0", "0", "0", "0", "2000", "7", "Komet", "150", y, "0",
+                                          vy, "1", "2"}));
+        return path;
+    };
+    const std::string points = scene("pike.nbl", "0.5", "15.25");
+    const std::string commas = scene("vejice.nbl", "0,5", "15,25");
+    const std::string both = scene("oboje.nbl", "0,5", "15.25");
+    struct Case {
+        const char* locale;
+        std::string scene;
+        std::string same; // the scene in the locale's own separator
+        QString said;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", commas, points,
+         QString::fromStdString("nebulor: " + commas +
+                                ": števila so zapisana z decimalno vejico, ne z decimalno piko področnih "
+                                "nastavitev; program jih je prebral tako.\n")},
+        {"sl_SI.UTF-8", points, commas,
+         QString::fromStdString("nebulor: " + points +
+                                ": števila so zapisana z decimalno piko, ne z decimalno vejico področnih "
+                                "nastavitev; program jih je prebral tako.\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const std::vector<std::pair<QString, QString>> locale = {{"LC_ALL", QString::fromLatin1(c.locale)}};
+        const std::string table = folder / "tir.csv";
+        const std::string expected = folder / "enako.csv";
+        ProgramAnswer answer = RunProgram(
+            Arguments({"--trajectory", expected, "--steps", "50", "--every", "10", c.same}), locale);
+        ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();
+        EXPECT_EQ(answer.Both(), QString());
+        answer =
+            RunProgram(Arguments({"--trajectory", table, "--steps", "50", "--every", "10", c.scene}), locale);
+        EXPECT_EQ(answer.status, 0);
+        EXPECT_EQ(answer.errors, c.said);
+        EXPECT_EQ(ReadBytes(table), ReadBytes(expected));
+        answer = RunProgram(Arguments({"--trajectory", table, "--steps", "50", both}), locale);
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_TRUE(answer.errors.startsWith(
+            QString::fromStdString("nebulor: " + both + ", telo 2 (Komet), vrstica ")))
+            << answer.errors.toStdString();
+    }
+}
+
 // What must come out of a bad line or a bad scene: the message, the ways to use the program where the line
 // was not understood, status 1, and every file that was there before as it was.
 TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
@@ -534,8 +700,10 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
     WriteBytes(overflow, SceneBytes("1", {"Sonce", "0", "0", "0", "0", "1E500", "7"}));
     const std::string table = folder / "tir.csv";
     const std::string picture = folder / "slika.png";
+    const std::string video = folder / "video.mp4";
     const std::string oldTable = "staro;1;2\r\n";
     const std::string oldPicture = "ni slika";
+    const std::string oldVideo = "ni video";
     const std::string missing = folder / "nima.nbl";
     // Other names of the table's file.
     std::filesystem::create_directory(folder / "povezave");
@@ -618,7 +786,7 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
          "700x400.\n",
          true},
         {{"--picture", picture, "--steps", "5", "--every", "2", good},
-         "nebulor: --every velja le za tabeli (--trajectory, --quantities).\n",
+         "nebulor: --every velja le za tabeli in video (--trajectory, --quantities, --video).\n",
          true},
         {{"--quantities", table, "--picture", picture, "--steps", "5", "--elements", good},
          "nebulor: --elements velja le za tabelo gibanja (--trajectory).\n",
@@ -638,8 +806,67 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
          "nebulor: " + folder / "ni/kolicine.csv" + ": Invalid filename.\n",
          false},
         {{"--trajectory", table, "--steps", "5", "--trails", good},
-         "nebulor: --trails in --size veljata le za sliko (--picture).\n",
+         "nebulor: --trails velja le za sliko (--picture).\n",
          true},
+        {{"--trajectory", table, "--steps", "5", "--size", "20x20", good},
+         "nebulor: --size velja le za sliko in video (--picture, --video).\n",
+         true},
+        {{"--picture", picture, "--steps", "5", "--layout", "wide", good},
+         "nebulor: --layout velja le za tabelo gibanja (--trajectory).\n",
+         true},
+        // The quantities have a row per step already.
+        {{"--quantities", table, "--steps", "5", "--layout", "wide", good},
+         "nebulor: --layout velja le za tabelo gibanja (--trajectory).\n",
+         true},
+        {{"--video", video, "--steps", "5", "--elements", good},
+         "nebulor: --elements velja le za tabelo gibanja (--trajectory).\n",
+         true},
+        {{"--quantities", video, "--video", video, "--steps", "5", good},
+         "nebulor: Tabela količin in video ne moreta biti ista datoteka.\n",
+         true},
+        {{"--quantities", video, "--video", folder / "povezave/../video.mp4", "--steps", "5", good},
+         "nebulor: Tabela količin in video ne moreta biti ista datoteka.\n",
+         false},
+        {{"--trajectory", table, "--steps", "5", "--layout", "siroka", good},
+         "nebulor: Razporeditev »siroka« ni long ali wide.\n",
+         true},
+        {{"--picture", picture, "--steps", "5", "--fps", "10", good},
+         "nebulor: --fps velja le za video (--video).\n",
+         true},
+        {{"--video", folder / "video.avi", "--steps", "5", good},
+         "nebulor: Vrsto videa pove končnica imena: .mp4, .webm ali .gif.\n",
+         true},
+        {{"--video", video, "--steps", "5", "--size", "333x200", good},
+         "nebulor: Video MP4 potrebuje sodo širino in višino.\n",
+         true},
+        {{"--video", video, "--steps", "5", "--size", "4098x200", good},
+         "nebulor: Stranici videa morata meriti od 1 do 4096 slikovnih pik.\n",
+         true},
+        {{"--video", video, "--steps", "5", "--fps", "121", good},
+         "nebulor: Video ima lahko od 1 do 120 sličic na sekundo.\n",
+         true},
+        {{"--video", video, "--steps", "5", "--fps", "0", good},
+         "nebulor: Vrednost »0« za --fps ni pozitivno celo število.\n",
+         true},
+        {{"--video", table, "--trajectory", folder / "tir.gif", "--steps", "5", good},
+         "nebulor: Vrsto videa pove končnica imena: .mp4, .webm ali .gif.\n",
+         true},
+        {{"--video", video, "--picture", video, "--steps", "5", good},
+         "nebulor: Slika in video ne moreta biti ista datoteka.\n",
+         true},
+        {{"--video", video, "--trajectory", video, "--steps", "5", good},
+         "nebulor: Tabela in video ne moreta biti ista datoteka.\n",
+         true},
+        {{"--video", folder / "povezave/../video.mp4", "--trajectory", video, "--steps", "5", good},
+         "nebulor: Tabela in video ne moreta biti ista datoteka.\n",
+         false},
+        {{"--video", folder / "ni/video.gif", "--trajectory", table, "--steps", "5", good},
+         "nebulor: " + folder / "ni/video.gif" + ": Invalid filename.\n",
+         false},
+        // The video's scene has a bad cell: nothing is written.
+        {{"--video", video, "--trajectory", table, "--steps", "5", badCell},
+         "nebulor: " + badCell + ", telo 2 (Komet), vrstica vy: 'abc' is not a valid floating point value.\n",
+         false},
         {{"--trajectory=", "--steps", "5", good}, "nebulor: Manjka ime izhodne datoteke.\n", true},
         {{"--trajectory", table, "--picture", table, "--steps", "5", good},
          "nebulor: Tabela in slika ne moreta biti ista datoteka.\n",
@@ -662,21 +889,81 @@ TEST(ExportRunTest, BadInputIsRefusedAndLeavesTheOutputsAsTheyWere) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         WriteBytes(table, oldTable);
         WriteBytes(picture, oldPicture);
+        WriteBytes(video, oldVideo);
         const ProgramAnswer answer = RunProgram(arguments);
         EXPECT_EQ(answer.status, 1);
         EXPECT_EQ(answer.output, QString());
         const std::string usage =
             "Uporaba: nebulor [datoteka]\n"
-            "         nebulor --trajectory IZHOD.csv --steps N [--every K] [--elements] SCENA.nbl\n"
+            "         nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] [--elements] "
+            "SCENA.nbl\n"
             "         nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n"
             "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
+            "         nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] SCENA.nbl\n"
             "Več pove »nebulor --help«.\n";
         EXPECT_EQ(answer.errors.toStdString(), c.message + (c.usage ? usage : ""));
         EXPECT_EQ(ReadBytes(table), oldTable);
         EXPECT_EQ(ReadBytes(picture), oldPicture);
+        EXPECT_EQ(ReadBytes(video), oldVideo);
         // Nothing else was left behind.
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 9);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 10);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "povezave"), {}), 2);
+    }
+}
+
+// Files whose names are not UTF-8 and decode alike (a "č" and an "é" of Latin-2): each output is written
+// under its own name, and the scene is only read.
+TEST(ExportRunTest, OutputsWhoseNamesAreNotUtf8AreWrittenWhereTheyAreNamed) {
+    TemporaryDirectory folder;
+    const std::string scene = DefaultSceneBytes();
+    WriteBytes(folder / "a\xE9", scene);
+    const ProgramBytesAnswer table =
+        RunProgramWithBytes({"--trajectory", "a\xE8", "--steps", "3", "a\xE9"}, folder.Path().string());
+    EXPECT_EQ(table.status, 0) << table.errors;
+    EXPECT_EQ(ReadBytes(folder / "a\xE9"), scene);
+    EXPECT_TRUE(ReadBytes(folder / "a\xE8").starts_with("step,body,name,x,y,vx,vy\r\n0,1,Sonce,"));
+
+    const ProgramBytesAnswer picture =
+        RunProgramWithBytes({"--picture=b\xE8", "--steps", "3", "a\xE9"}, folder.Path().string());
+    EXPECT_EQ(picture.status, 0) << picture.errors;
+    EXPECT_EQ(ReadBytes(folder / "a\xE9"), scene);
+    EXPECT_TRUE(ReadBytes(folder / "b\xE8").starts_with("\x89PNG"));
+    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"a\xE8", "a\xE9", "b\xE8"}));
+}
+
+// An output that names the scene, however spelt, would be written over it: refused, before anything is
+// written, as outputs that name each other are.
+TEST(ExportRunTest, AnOutputThatNamesTheSceneIsRefusedBeforeAnythingIsWritten) {
+    TemporaryDirectory folder;
+    const std::string scene = DefaultSceneBytes();
+    WriteBytes(folder / "s\xE9.nbl", scene);
+    std::filesystem::create_directory(folder / "povezave");
+    std::filesystem::create_symlink("../s\xE9.nbl", folder / "povezave/mehka");
+    std::filesystem::create_hard_link(folder / "s\xE9.nbl", folder / "povezave/trda");
+    const std::string table = "nebulor: Tabela in scena ne moreta biti ista datoteka.\n";
+    const std::string picture = "nebulor: Slika in scena ne moreta biti ista datoteka.\n";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--trajectory", "s\xE9.nbl", "--steps", "3", "s\xE9.nbl"}, table},
+        {{"--trajectory", "./s\xE9.nbl", "--steps", "3", "s\xE9.nbl"}, table},
+        {{"--trajectory", "povezave/trda", "--steps", "3", "s\xE9.nbl"}, table},
+        {{"--trajectory", "s\xE9.nbl", "--steps", "3", "povezave/mehka"}, table},
+        {{"--picture", "povezave/../s\xE9.nbl", "--steps", "3", "s\xE9.nbl"}, picture},
+        {{"--picture", "povezave/mehka", "--steps", "3", "povezave/trda"}, picture},
+        // The table alone would be fine, but nothing is written while the picture is refused.
+        {{"--trajectory", "tir.csv", "--picture", "povezave/mehka", "--steps", "3", "s\xE9.nbl"}, picture},
+    };
+    for (const auto& [arguments, message] : cases) {
+        std::string line;
+        for (const std::string& word : arguments) {
+            line += word + ' ';
+        }
+        SCOPED_TRACE(line);
+        const ProgramBytesAnswer answer = RunProgramWithBytes(arguments, folder.Path().string());
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_EQ(answer.errors, message);
+        EXPECT_EQ(ReadBytes(folder / "s\xE9.nbl"), scene);
+        EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"povezave", "s\xE9.nbl"}));
+        EXPECT_EQ(Entries(folder / "povezave"), (std::set<std::string>{"mehka", "trda"}));
     }
 }
 
@@ -772,23 +1059,37 @@ TEST(ExportRunTest, ALongRunShowsItsProgressOnATerminalAndNowhereElse) {
     EXPECT_EQ(notOnTerminal.Both(), QString());
 }
 
-// Ctrl+C, a hang-up or a signal to end, in the middle of a run: the old table stays whole, written in place
-// (a file with a second link) or replaced whole, and nothing is left beside it. The progress line is
-// erased before the program says so, and it then ends as the signal ends it.
+// Ctrl+C, a hang-up or a signal to end, in the middle of a run: the old table or video stays whole, written
+// in place (a file with a second link) or replaced whole, and nothing is left beside it. The progress line
+// is erased before the program says so, and it then ends as the signal ends it.
 TEST(ExportRunTest, AnInterruptedRunLeavesTheOldTable) {
-    for (const int interruption : {SIGINT, SIGTERM, SIGHUP}) {
+    struct Output {
+        const char* option;
+        const char* name;
+    };
+    const std::pair<int, Output> cases[] = {
+        {SIGINT, {"--trajectory", "tir.csv"}}, {SIGTERM, {"--trajectory", "tir.csv"}},
+        {SIGHUP, {"--trajectory", "tir.csv"}}, {SIGINT, {"--video", "gibanje.mp4"}},
+        {SIGTERM, {"--video", "gibanje.gif"}}, {SIGHUP, {"--video", "gibanje.webm"}},
+    };
+    for (const auto& [interruption, output] : cases) {
         for (const bool linked : {false, true}) {
-            SCOPED_TRACE(std::string(strsignal(interruption)) + (linked ? ", a second link" : ", one link"));
+            SCOPED_TRACE(std::string(strsignal(interruption)) + ", " + output.name +
+                         (linked ? ", a second link" : ", one link"));
             TemporaryDirectory folder;
-            const std::string table = folder / "tir.csv";
+            const std::string table = folder / output.name;
             const std::string oldTable = "staro;1;2\r\n";
             WriteBytes(table, oldTable);
             if (linked) {
-                std::filesystem::create_hard_link(table, folder / "povezava.csv");
+                std::filesystem::create_hard_link(table, folder / "povezava");
             }
-            const TerminalAnswer answer = RunOnTerminal(
-                {"--trajectory", table, "--steps", "100000000", NEBULOR_SCENES_DIR "/obroci.nbl"},
-                interruption);
+            std::vector<std::string> words = {output.option, table, "--steps", "100000000"};
+            if (output.option == std::string("--video")) {
+                // A frame every step: well under way when the signal comes.
+                words.insert(words.end(), {"--every", "1", "--size", "64x64"});
+            }
+            words.push_back(NEBULOR_SCENES_DIR "/obroci.nbl");
+            const TerminalAnswer answer = RunOnTerminal(words, interruption);
             EXPECT_EQ(answer.signal, interruption);
             const std::string said = "\rnebulor: Prekinjeno; izhodne datoteke so ostale, kot so bile.\r\n";
             ASSERT_GE(answer.terminal.size(), said.size());

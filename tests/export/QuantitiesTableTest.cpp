@@ -26,9 +26,12 @@ TEST(QuantitiesTableTest, RowsOfTheStartAndOfAStep) {
         {'.', "step,time,kinetic,potential,total,relative_change,px,py,angular_momentum,xcm,ycm,vxcm,vycm\r\n"
               "0,0,2.5,0,2.5,0,1,3,0,3,-4,0.5,1.5\r\n"
               "7,0.21875,3.25,0,3.25,0.3,2,3,0,3,-4,1,1.5\r\n"},
-        {',', "step;time;kinetic;potential;total;relative_change;px;py;angular_momentum;xcm;ycm;vxcm;vycm\r\n"
-              "0;0;2,5;0;2,5;0;1;3;0;3;-4;0,5;1,5\r\n"
-              "7;0,21875;3,25;0;3,25;0,3;2;3;0;3;-4;1;1,5\r\n"},
+        // Numbers in quotes, as in the trajectory's table, so that an import splitting at commas too keeps
+        // them.
+        {',',
+         "step;time;kinetic;potential;total;relative_change;px;py;angular_momentum;xcm;ycm;vxcm;vycm\r\n"
+         "0;\"0\";\"2,5\";\"0\";\"2,5\";\"0\";\"1\";\"3\";\"0\";\"3\";\"-4\";\"0,5\";\"1,5\"\r\n"
+         "7;\"0,21875\";\"3,25\";\"0\";\"3,25\";\"0,3\";\"2\";\"3\";\"0\";\"3\";\"-4\";\"1\";\"1,5\"\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.separator);
@@ -51,7 +54,7 @@ TEST(QuantitiesTableTest, WhatIsNotDefinedIsAnEmptyField) {
     const Measurements measurements(state);
     StringSink sink;
     QuantitiesTable(sink, measurements, ',').WriteRows(32, state);
-    EXPECT_EQ(sink.text, "32;1;0;0;0;;0;0;;;;;\r\n");
+    EXPECT_EQ(sink.text, "32;\"1\";\"0\";\"0\";\"0\";;\"0\";\"0\";;;;;\r\n");
 }
 
 } // namespace

@@ -22,36 +22,30 @@ TEST(FileNameCodecTest, UnitsOfUtf8AreTheCharactersAndEveryOtherByteAnEscape) {
     struct Case {
         const char* bytes;
         std::u16string text;
-        bool utf8;
     };
     // Worked by hand from the UTF-8 and UTF-16 tables: U+1F30D is D83C DF0D, E8 B9 BE is U+8E7E.
     const Case cases[] = {
-        {"plain.nbl", u"plain.nbl", true},
-        {"\xC4\x8D", u"\u010D", true},                    // UTF-8 č
-        {"zvezde-\xE8.nbl", u"zvezde-\xDCE8.nbl", false}, // Latin-2 č
-        {"\xE8\xB9\xBE", u"\x8E7E", true},                // Latin-2 čšž that pass for UTF-8
-        {"\xF0\x9F\x8C\x8D", u"\xD83C\xDF0D", true},      // four bytes: a pair
-        {"\xEF\xBB\xBF"
-         "bom",
-         u"\xFEFF"
-         u"bom",
-         true},                                                   // a byte order mark stays
-        {"\xEF\xBF\xBF", u"\xFFFF", true},                        // a non-character is UTF-8
-        {"\xC0\xAF", u"\xDCC0\xDCAF", false},                     // overlong "/"
-        {"\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF", false},           // overlong in three bytes
-        {"\xED\xB3\xA8", u"\xDCED\xDCB3\xDCA8", false},           // a surrogate written as UTF-8
-        {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80", false}, // above U+10FFFF
-        {"a\xC4", u"a\xDCC4", false},                             // cut short
-        {"\xC4\x8D\x80", u"\u010D\xDC80", false},                 // a stray continuation after č
-        {"\x80\xFF", u"\xDC80\xDCFF", false},
-        {"", u"", true},
+        {"plain.nbl", u"plain.nbl"},
+        {"\xC4\x8D", u"\u010D"},                           // UTF-8 č
+        {"zvezde-\xE8.nbl", u"zvezde-\xDCE8.nbl"},         // Latin-2 č
+        {"\xE8\xB9\xBE", u"\x8E7E"},                       // Latin-2 čšž that pass for UTF-8
+        {"\xF0\x9F\x8C\x8D", u"\xD83C\xDF0D"},             // four bytes: a pair
+        {"\xEF\xBB\xBF\x62om", u"\uFEFFbom"},              // a byte order mark stays
+        {"\xEF\xBF\xBF", u"\xFFFF"},                       // a non-character is UTF-8
+        {"\xC0\xAF", u"\xDCC0\xDCAF"},                     // overlong "/"
+        {"\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF"},           // overlong in three bytes
+        {"\xED\xB3\xA8", u"\xDCED\xDCB3\xDCA8"},           // a surrogate written as UTF-8
+        {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"}, // above U+10FFFF
+        {"a\xC4", u"a\xDCC4"},                             // cut short
+        {"\xC4\x8D\x80", u"\u010D\xDC80"},                 // a stray continuation after č
+        {"\x80\xFF", u"\xDC80\xDCFF"},
+        {"", u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         const std::u16string text = DecodeFileName(c.bytes);
         EXPECT_EQ(Units(text), Units(c.text));
         EXPECT_EQ(EncodeFileName(text), c.bytes);
-        EXPECT_EQ(IsUtf8(c.bytes), c.utf8);
     }
 }
 
