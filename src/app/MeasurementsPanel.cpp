@@ -16,9 +16,11 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -358,7 +360,16 @@ void MeasurementsPanel::PlaceBesideWindow() {
     }
     const QWidget& window = *parentWidget();
     const QRect screen = window.screen()->availableGeometry();
-    const QSize size(std::min(620, screen.width()), std::min(900, screen.height()));
+    // Wide enough for every column of the bodies' table, the measured period last, without scrolling.
+    const int bodyColumns = bodyTable_->verticalHeader()->sizeHint().width() +
+                            bodyTable_->horizontalHeader()->length() + 2 * bodyTable_->frameWidth() +
+                            bodyTable_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The margins of the panel's layout and of the group box around the table, each side.
+    const QMargins outer = widget()->layout()->contentsMargins();
+    const QMargins inner = bodyTable_->parentWidget()->layout()->contentsMargins();
+    const int around = outer.left() + outer.right() + inner.left() + inner.right() + 4;
+    const QSize size(std::min(std::max(620, bodyColumns + around), screen.width()),
+                     std::min(900, screen.height()));
     // To the right of the window where the screen has room, else as far right as it goes.
     const int left =
         std::clamp(window.frameGeometry().right() + 1, screen.left(), screen.right() + 1 - size.width());

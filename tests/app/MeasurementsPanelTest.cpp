@@ -74,6 +74,8 @@ std::optional<double> PanelNumber(const QString& text, QChar separator) {
             plain += '-';
         } else if (c == separator) {
             plain += '.';
+        } else if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            plain += '?'; // the other separator: not a number as the user writes it
         } else if (text.mid(i, 3) == QStringLiteral("\u00b710")) {
             plain += 'e';
             i += 2;
@@ -329,8 +331,26 @@ TEST_F(MeasurementsPanelTest, TheTablesAreReadWithTheirHeadersAndUnits) {
     EXPECT_EQ(w.Quantity(2), QStringLiteral("9529,5"));
     EXPECT_EQ(w.Quantity(5), QStringLiteral("0"));
     EXPECT_EQ(w.Quantity(6), QStringLiteral("\u221234"));
-    EXPECT_EQ(CellText(w.panel.SystemTable, 2, 1),
-              QStringLiteral("masa \u00b7 pika\u00b2 / (32 korakov)\u00b2"));
+    // Every row's unit, in the table's units: length in pixels, time in 32 steps, mass as the table's.
+    const QString energy = QStringLiteral("masa \u00b7 pika\u00b2 / (32 korakov)\u00b2");
+    const QString momentum = QStringLiteral("masa \u00b7 pika / 32 korakov");
+    const QString velocity = QStringLiteral("pika / 32 korakov");
+    const QString units[QuantityCount] = {QStringLiteral("korak"),
+                                          QStringLiteral("32 korakov"),
+                                          energy,
+                                          energy,
+                                          energy,
+                                          QStringLiteral("brez enote"),
+                                          momentum,
+                                          momentum,
+                                          QStringLiteral("masa \u00b7 pika\u00b2 / 32 korakov"),
+                                          QStringLiteral("pika"),
+                                          QStringLiteral("pika"),
+                                          velocity,
+                                          velocity};
+    for (int row = 0; row < QuantityCount; ++row) {
+        EXPECT_EQ(CellText(w.panel.SystemTable, row, 1), units[row]) << QuantityNames[row];
+    }
     QAccessibleInterface* kinetic = system.cellAt(2, 0);
     EXPECT_EQ(kinetic->text(QAccessible::Description),
               QStringLiteral("Kinetična energija, masa \u00b7 pika\u00b2 / (32 korakov)\u00b2"));
