@@ -82,7 +82,8 @@ private:
 
     void SetUpAtStart();
     void CreateMenu();
-    // Pogled: what the window shows besides the Parts' picture.
+    // Pogled: what the window shows besides the run's picture. Every item of the menu is made here, in the
+    // menu's order.
     void CreateViewMenu();
     void CreateToolPanel();
     void LabelStopButton(StopAction action);

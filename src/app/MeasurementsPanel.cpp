@@ -41,7 +41,7 @@ const QString PlaceKey = QStringLiteral("Meritve/polozaj");
 // The tables are repainted at most this often, as a meter's display is: numbers that change 50 times a second
 // cannot be read, and repainting them would cost more than the run itself. What they hold, and what a screen
 // reader reads, is always the last tick's.
-constexpr qint64 TablesMilliseconds = 250;
+constexpr qint64 TablesMilliseconds = 500;
 // The graph, whose run-long curve grows by a pixel or so a second, less often.
 constexpr qint64 GraphMilliseconds = 1000;
 
