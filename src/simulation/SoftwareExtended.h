@@ -264,10 +264,8 @@ public:
         uint64_t bits;
         if (exp_ >= -1022 && exp_ <= 1023) [[likely]] {
             const uint64_t rest = sig_ & 0x7FF;
-            uint64_t kept = sig_ >> 11;
-            if (rest > 0x400 || (rest == 0x400 && (!Rounding::TiesToEven || (kept & 1) != 0))) {
-                ++kept;
-            }
+            const uint64_t tie = rest == 0x400 ? (Rounding::TiesToEven ? (sig_ >> 11) & 1 : 1) : 0;
+            const uint64_t kept = (sig_ >> 11) + ((rest > 0x400 ? 1 : 0) | tie);
             if (kept >> 53 == 0) [[likely]] {
                 bits = (static_cast<uint64_t>(exp_ + 1023) << 52) + (kept - (uint64_t{1} << 52));
             } else if (exp_ < 1023) {
@@ -294,14 +292,11 @@ public:
         if (!a.IsOrdinary() || !b.IsOrdinary()) [[unlikely]] {
             return MultiplySpecial(a, b, negative);
         }
-        extended_detail::Wide product = extended_detail::Multiply(a.sig_, b.sig_);
-        int32_t exponent = a.exp_ + b.exp_;
-        if (product.High >> 63 != 0) {
-            ++exponent;
-        } else {
-            product = {(product.High << 1) | (product.Low >> 63), product.Low << 1};
-        }
-        return Round(negative, exponent, product.High, product.Low);
+        const extended_detail::Wide product = extended_detail::Multiply(a.sig_, b.sig_);
+        // The product of two significands has 127 or 128 bits: shifted up by one where it has 127.
+        const uint64_t shift = 1 - (product.High >> 63);
+        return Round(negative, a.exp_ + b.exp_ + 1 - static_cast<int32_t>(shift),
+                     (product.High << shift) | ((product.Low >> 63) & shift), product.Low << shift);
     }
 
     friend BasicSoftwareExtended operator/(BasicSoftwareExtended a, BasicSoftwareExtended b) {
@@ -362,9 +357,8 @@ public:
         const extended_detail::Wide radicand = (x.exp_ & 1) == 0
                                                    ? extended_detail::Wide{x.sig_ >> 1, x.sig_ << 63}
                                                    : extended_detail::Wide{x.sig_, 0};
-        const uint64_t root = IntegerSqrt(radicand);
-        const extended_detail::Wide rest =
-            extended_detail::Subtract(radicand, extended_detail::Multiply(root, root));
+        extended_detail::Wide rest;
+        const uint64_t root = IntegerSqrt(radicand, rest);
         // The root is never exactly halfway: (root + 1/2)^2 is not an integer.
         const uint64_t beyond = rest.High == 0 && rest.Low == 0      ? 0
                                 : rest.High == 0 && rest.Low <= root ? 1
@@ -408,17 +402,17 @@ public:
     // low may stand for anything beyond it that is not zero.
     static BasicSoftwareExtended Round(bool negative, int32_t exponent, uint64_t high, uint64_t low) {
         if (Rounding::Digits == 64 && exponent >= MinExponent && exponent <= MaxExponent) [[likely]] {
+            // Without a branch: rounding up or not is as likely as a coin's throw.
             constexpr uint64_t half = IntegerBit;
-            if (low > half || (low == half && (!Rounding::TiesToEven || (high & 1) != 0))) {
-                ++high;
-                if (high == 0) [[unlikely]] {
-                    high = IntegerBit;
-                    if (++exponent > MaxExponent) {
-                        return Overflow(negative);
-                    }
+            const uint64_t tie = low == half ? (Rounding::TiesToEven ? high & 1 : 1) : 0;
+            const uint64_t rounded = high + ((low > half ? 1 : 0) | tie);
+            if (rounded == 0) [[unlikely]] {
+                if (exponent + 1 > MaxExponent) {
+                    return Overflow(negative);
                 }
+                return Make(negative, exponent + 1, IntegerBit);
             }
-            return Make(negative, exponent, high);
+            return Make(negative, exponent, rounded);
         }
         return RoundSlowly(negative, exponent, high, low);
     }
@@ -450,7 +444,10 @@ private:
     }
 
     // Finite and not zero: the significand's top bit is set.
-    bool IsOrdinary() const { return exp_ != ZeroExponent && exp_ != InfinityOrNaNExponent; }
+    bool IsOrdinary() const {
+        constexpr auto Lowest = static_cast<uint32_t>(ZeroExponent) + 1;
+        return static_cast<uint32_t>(exp_) - Lowest < static_cast<uint32_t>(InfinityOrNaNExponent) - Lowest;
+    }
     bool IsNaNValue() const { return exp_ == InfinityOrNaNExponent && sig_ != IntegerBit; }
     bool IsInfinity() const { return exp_ == InfinityOrNaNExponent && sig_ == IntegerBit; }
 
@@ -483,27 +480,27 @@ private:
         if (!a.IsOrdinary() || !b.IsOrdinary()) [[unlikely]] {
             return AddSpecial(a, b, bNegative);
         }
-        b.negative_ = bNegative;
-        // The larger magnitude first: it gives the sign, and a difference stays positive.
-        if (a.exp_ < b.exp_ || (a.exp_ == b.exp_ && a.sig_ < b.sig_)) {
-            std::swap(a, b);
-        }
-        const auto gap = static_cast<uint32_t>(a.exp_ - b.exp_);
-        const extended_detail::Wide smaller = extended_detail::ShiftRightJamming(b.sig_, gap);
-        int32_t exponent = a.exp_;
-        if (a.negative_ == b.negative_) {
-            uint64_t high = a.sig_ + smaller.High;
-            uint64_t low = smaller.Low;
-            if (high < a.sig_) {
-                low = (high << 63) | (low >> 1) | (low & 1);
-                high = (high >> 1) | IntegerBit;
-                ++exponent;
-            }
-            return Round(a.negative_, exponent, high, low);
+        // The larger magnitude first: it gives the sign, and a difference stays positive. Selected rather
+        // than swapped, as either is as likely.
+        const bool bLarger = a.exp_ < b.exp_ || (a.exp_ == b.exp_ && a.sig_ < b.sig_);
+        const uint64_t largerSig = bLarger ? b.sig_ : a.sig_;
+        const uint64_t smallerSig = bLarger ? a.sig_ : b.sig_;
+        int32_t exponent = bLarger ? b.exp_ : a.exp_;
+        const auto gap = static_cast<uint32_t>(bLarger ? b.exp_ - a.exp_ : a.exp_ - b.exp_);
+        const bool negative = bLarger ? bNegative : a.negative_;
+        const extended_detail::Wide smaller = extended_detail::ShiftRightJamming(smallerSig, gap);
+        if (a.negative_ == bNegative) {
+            const uint64_t sum = largerSig + smaller.High;
+            // A carry out shifts the sum down by one, its last bit joining the bits beyond.
+            const uint64_t carry = sum < largerSig ? 1 : 0;
+            const uint64_t low =
+                carry != 0 ? (sum << 63) | (smaller.Low >> 1) | (smaller.Low & 1) : smaller.Low;
+            return Round(negative, exponent + static_cast<int32_t>(carry), (sum >> carry) | (carry << 63),
+                         low);
         }
         // Two bits or more apart, the difference loses at most one bit of the larger; closer, no bit of the
         // smaller was shifted out, so the difference is exact and may be shifted any distance.
-        extended_detail::Wide difference = extended_detail::Subtract({a.sig_, 0}, smaller);
+        extended_detail::Wide difference = extended_detail::Subtract({largerSig, 0}, smaller);
         if (difference.High == 0 && difference.Low == 0) {
             return Zero(false);
         }
@@ -517,7 +514,7 @@ private:
                           difference.Low << shift};
             exponent -= shift;
         }
-        return Round(a.negative_, exponent, difference.High, difference.Low);
+        return Round(negative, exponent, difference.High, difference.Low);
     }
 
     static BasicSoftwareExtended AddSpecial(BasicSoftwareExtended a, BasicSoftwareExtended b, bool bNegative);
@@ -527,7 +524,7 @@ private:
                                                bool negative);
     static BasicSoftwareExtended SqrtSpecial(BasicSoftwareExtended x);
     static BasicSoftwareExtended RoundSlowly(bool negative, int32_t exponent, uint64_t high, uint64_t low);
-    static uint64_t IntegerSqrt(extended_detail::Wide radicand);
+    static uint64_t IntegerSqrt(extended_detail::Wide radicand, extended_detail::Wide& rest);
     static int Compare(BasicSoftwareExtended a, BasicSoftwareExtended b);
     uint64_t SpecialDoubleBits() const;
 
@@ -643,33 +640,40 @@ BasicSoftwareExtended<Rounding> BasicSoftwareExtended<Rounding>::RoundSlowly(boo
     return Make(negative, resultExponent, kept << shift);
 }
 
+// floor(sqrt(radicand)) for a radicand of at least 2^126, and what is left of it: radicand - root^2.
 template <typename Rounding>
-uint64_t BasicSoftwareExtended<Rounding>::IntegerSqrt(extended_detail::Wide radicand) {
+uint64_t BasicSoftwareExtended<Rounding>::IntegerSqrt(extended_detail::Wide radicand,
+                                                      extended_detail::Wide& rest) {
     using extended_detail::Less;
     using extended_detail::Multiply;
     using extended_detail::Subtract;
+    using extended_detail::Wide;
     constexpr double TwoTo32 = 4294967296.0;
     constexpr double TwoTo64 = 18446744073709551616.0;
-    const auto approximate = [](extended_detail::Wide w) {
+    const auto approximate = [](Wide w) {
         return static_cast<double>(w.High) * TwoTo64 + static_cast<double>(w.Low);
     };
-    // The radicand is at least 2^126. A double's square root of its upper half is within about 2^11 of the
-    // root; one correction from the residual, worked in doubles, brings it within one; the last is exact.
+    // A double's square root of the upper half is within about 2^11 of the root; one correction from the
+    // residual, worked in doubles, brings it within one or two; the last steps are exact.
     const double estimate = std::sqrt(static_cast<double>(radicand.High)) * TwoTo32;
     uint64_t root = estimate >= TwoTo64 ? UINT64_MAX : static_cast<uint64_t>(estimate);
-    const extended_detail::Wide square = Multiply(root, root);
+    Wide square = Multiply(root, root);
+    const double twiceRoot = 2.0 * static_cast<double>(root);
     if (Less(radicand, square)) {
-        root -= static_cast<uint64_t>(approximate(Subtract(square, radicand)) /
-                                      (2.0 * static_cast<double>(root)));
+        root -= static_cast<uint64_t>(approximate(Subtract(square, radicand)) / twiceRoot);
     } else {
-        const auto step = static_cast<uint64_t>(approximate(Subtract(radicand, square)) /
-                                                (2.0 * static_cast<double>(root)));
+        const auto step = static_cast<uint64_t>(approximate(Subtract(radicand, square)) / twiceRoot);
         root = step > UINT64_MAX - root ? UINT64_MAX : root + step;
     }
-    while (Less(radicand, Multiply(root, root))) {
+    square = Multiply(root, root);
+    // (r - 1)^2 = r^2 - (2r - 1) and (r + 1)^2 = r^2 + (2r + 1).
+    while (Less(radicand, square)) {
+        square = Subtract(square, {root >> 63, (root << 1) - 1});
         --root;
     }
-    while (root != UINT64_MAX && !Less(radicand, Multiply(root + 1, root + 1))) {
+    rest = Subtract(radicand, square);
+    while (root != UINT64_MAX && !Less(rest, {root >> 63, (root << 1) + 1})) {
+        rest = Subtract(rest, {root >> 63, (root << 1) + 1});
         ++root;
     }
     return root;
