@@ -72,7 +72,8 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-// Operands drawn from a fixed stream (splitmix64), the same on every processor.
+// Operands drawn from a fixed stream (splitmix64), the same on every processor: no expression draws twice,
+// as the order in which a call's arguments are worked out differs between compilers and processors.
 class Operands {
 public:
     explicit Operands(uint64_t seed) : state_(seed) {}
@@ -110,11 +111,11 @@ public:
         }
         case 2:
             return OneIn(2) ? top + Below(4) : ~uint64_t{0} - Below(4);
-        case 3:
+        case 3: {
             // A double's significand, and what lies just beside it.
-            return ((Bits() | top) & ~uint64_t{0x7FF}) | (OneIn(2)        ? 0
-                                                          : Below(3) == 0 ? 0x400
-                                                                          : Below(0x800));
+            const uint64_t upper = (Bits() | top) & ~uint64_t{0x7FF};
+            return upper | (OneIn(2) ? 0 : Below(3) == 0 ? 0x400 : Below(0x800));
+        }
         default:
             return Bits() | top;
         }
@@ -122,7 +123,16 @@ public:
 
     // A finite, non-zero value with the given unbiased exponent; below the normal range it is the subnormal
     // nearest below.
-    ExtendedBits Finite(int32_t exponent) { return Encode(OneIn(2), exponent, Significand()); }
+    ExtendedBits Finite(int32_t exponent) {
+        const bool negative = OneIn(2);
+        return Encode(negative, exponent, Significand());
+    }
+
+    // One of the targets, give or take up to `spread`.
+    template <std::size_t N> int32_t About(const int32_t (&targets)[N], int32_t spread) {
+        const int32_t target = targets[Below(N)];
+        return target + Between(-spread, spread);
+    }
 
     // Canonical, as arithmetic leaves it: a significand without its top bit is moved up first.
     static ExtendedBits Encode(bool negative, int32_t exponent, uint64_t significand) {
@@ -272,8 +282,7 @@ Case Generate(Operation operation, Operands& o) {
         // Products and quotients about the normal range's ends, among the subnormals and beyond both ends.
         static constexpr int32_t Targets[] = {0,      16383,  16384,  -16382, -16383,
                                               -16420, -16445, -16446, -16500};
-        const int32_t target =
-            o.OneIn(2) ? Targets[o.Below(std::size(Targets))] + o.Between(-2, 2) : o.Between(-16500, 16400);
+        const int32_t target = o.OneIn(2) ? o.About(Targets, 2) : o.Between(-16500, 16400);
         const int32_t first = o.Between(-16445, 16383);
         int32_t second = operation == Operation::Multiply ? target - first : first - target;
         second = std::max(-16445, std::min(16383, second));
@@ -334,7 +343,7 @@ Case Generate(Operation operation, Operands& o) {
         // About the double's subnormals, its normal range's ends and beyond, and in between; the bits a
         // double cannot hold at, or about, exactly half of its last place.
         static constexpr int32_t Targets[] = {-1022, -1023, -1040, -1074, -1075, -1076, 1023, 1024, 0};
-        const int32_t exponent = Targets[o.Below(std::size(Targets))] + o.Between(-3, 3);
+        const int32_t exponent = o.About(Targets, 3);
         const int32_t kept = exponent >= -1022 ? 53 : std::max(0, 53 - (-1022 - exponent));
         uint64_t significand = o.Significand();
         if (kept < 64 && !o.OneIn(4)) {
@@ -390,7 +399,7 @@ Case Generate(Operation operation, Operands& o) {
             c.y = o.DoubleNear(exponent - (o.OneIn(2) ? o.Between(50, 76) : o.Between(0, 60)));
         } else {
             static constexpr int32_t Targets[] = {0, 1023, 1024, -1022, -1023, -1050, -1074, -1075};
-            const int32_t target = Targets[o.Below(std::size(Targets))] + o.Between(-2, 2);
+            const int32_t target = o.About(Targets, 2);
             c.y = o.DoubleNear(operation == Operation::StoredProduct ? target - exponent : exponent - target);
         }
         break;
@@ -479,6 +488,25 @@ template <typename T> Outcome Software(Operation operation, const Case& c) {
 }
 
 #if NEBULOR_TEST_HAS_X87
+
+std::string Describe(const Case& c, const Outcome& software, const Outcome& hardware) {
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "a = %04x:%016llx, b = %04x:%016llx, x = %a, y = %a: software %016llx %016llx faults %d, "
+                  "hardware %016llx %016llx faults %d",
+                  c.a.SignExponent, static_cast<unsigned long long>(c.a.Significand), c.b.SignExponent,
+                  static_cast<unsigned long long>(c.b.Significand), c.x, c.y,
+                  static_cast<unsigned long long>(software.first),
+                  static_cast<unsigned long long>(software.second), software.faults,
+                  static_cast<unsigned long long>(hardware.first),
+                  static_cast<unsigned long long>(hardware.second), hardware.faults);
+    return text;
+}
+
+uint64_t CasesPerOperation() {
+    const char* configured = std::getenv("NEBULOR_EXTENDED_CASES");
+    return configured != nullptr ? std::strtoull(configured, nullptr, 10) : 1'000'000;
+}
 
 long double Load(ExtendedBits bits) {
     unsigned char bytes[sizeof(long double)] = {};
@@ -592,20 +620,6 @@ struct Sweep {
     std::string firstMismatch;
 };
 
-std::string Describe(const Case& c, const Outcome& software, const Outcome& hardware) {
-    char text[320];
-    std::snprintf(text, sizeof text,
-                  "a = %04x:%016llx, b = %04x:%016llx, x = %a, y = %a: software %016llx %016llx faults %d, "
-                  "hardware %016llx %016llx faults %d",
-                  c.a.SignExponent, static_cast<unsigned long long>(c.a.Significand), c.b.SignExponent,
-                  static_cast<unsigned long long>(c.b.Significand), c.x, c.y,
-                  static_cast<unsigned long long>(software.first),
-                  static_cast<unsigned long long>(software.second), software.faults,
-                  static_cast<unsigned long long>(hardware.first),
-                  static_cast<unsigned long long>(hardware.second), hardware.faults);
-    return text;
-}
-
 // `cases` cases of one operation from the stream `seed`, on the software type T and, where there is one, on
 // the x87 unit.
 template <typename T> Sweep Check(Operation operation, uint64_t cases, uint64_t seed) {
@@ -629,11 +643,6 @@ template <typename T> Sweep Check(Operation operation, uint64_t cases, uint64_t 
     return sweep;
 }
 
-uint64_t CasesPerOperation() {
-    const char* configured = std::getenv("NEBULOR_EXTENDED_CASES");
-    return configured != nullptr ? std::strtoull(configured, nullptr, 10) : 1'000'000;
-}
-
 // Every operation's sweep, the operations shared out among the processor's threads.
 template <typename T> std::vector<Sweep> CheckAll(uint64_t cases, uint64_t seed) {
     std::vector<Sweep> sweeps(std::size(Operations));
@@ -654,7 +663,7 @@ template <typename T> std::vector<Sweep> CheckAll(uint64_t cases, uint64_t seed)
 
 // The digest of the outcomes of the first 20,000 cases of every operation's stream (seed 7), as the x87 unit
 // itself gives them: a processor without one must reach it with the software type alone.
-constexpr uint64_t X87Digest = 0x9B21A2ABB29A289Du;
+constexpr uint64_t X87Digest = 0x59DBA3B1B4B0FAD6u;
 
 TEST(SoftwareExtendedTest, TheSameCasesGiveTheOutcomesOfTheX87UnitOnEveryProcessor) {
     uint64_t software = 0;
