@@ -144,33 +144,34 @@ inline Wide ShiftRightJamming(Wide value, uint32_t count) {
 // What lies below the last kept bit, against half of that bit.
 enum class Remainder { None, BelowHalf, Half, AboveHalf };
 
-// value >> count, rounded as the rounding policy says; `carry` is set where rounding up overflowed 64 bits.
+inline Remainder Classify(Wide rest, Wide half) {
+    if (rest.High == 0 && rest.Low == 0) {
+        return Remainder::None;
+    }
+    if (Less(rest, half)) {
+        return Remainder::BelowHalf;
+    }
+    return rest.High == half.High && rest.Low == half.Low ? Remainder::Half : Remainder::AboveHalf;
+}
+
+// value >> count for a count of at least 64, rounded as the rounding policy says; `carry` is set where
+// rounding up overflowed 64 bits.
 template <typename Rounding> uint64_t RoundShifted(Wide value, uint32_t count, bool& carry) {
     carry = false;
-    uint64_t kept;
+    uint64_t kept = 0;
     Remainder remainder;
     if (count >= 129) {
-        kept = 0;
+        // Less than half of the last place, whatever the value.
         remainder = value.High != 0 || value.Low != 0 ? Remainder::BelowHalf : Remainder::None;
     } else if (count == 128) {
-        kept = 0;
-        const Wide half{uint64_t{1} << 63, 0};
-        remainder = Less(value, half)                           ? Remainder::BelowHalf
-                    : value.High == half.High && value.Low == 0 ? Remainder::Half
-                                                                : Remainder::AboveHalf;
-        if (value.High == 0 && value.Low == 0) {
-            remainder = Remainder::None;
-        }
+        remainder = Classify(value, {uint64_t{1} << 63, 0});
     } else {
-        // 64 <= count < 128: the kept bits lie in the high half.
+        // The kept bits lie in the high half.
         const uint32_t inHigh = count - 64;
         kept = inHigh == 0 ? value.High : value.High >> inHigh;
         const Wide rest{inHigh == 0 ? 0 : value.High & ((uint64_t{1} << inHigh) - 1), value.Low};
-        const Wide half = inHigh == 0 ? Wide{0, uint64_t{1} << 63} : Wide{uint64_t{1} << (inHigh - 1), 0};
-        remainder = rest.High == 0 && rest.Low == 0                  ? Remainder::None
-                    : Less(rest, half)                               ? Remainder::BelowHalf
-                    : rest.High == half.High && rest.Low == half.Low ? Remainder::Half
-                                                                     : Remainder::AboveHalf;
+        remainder =
+            Classify(rest, inHigh == 0 ? Wide{0, uint64_t{1} << 63} : Wide{uint64_t{1} << (inHigh - 1), 0});
     }
     const bool up = remainder == Remainder::AboveHalf ||
                     (remainder == Remainder::Half && (!Rounding::TiesToEven || (kept & 1) != 0));
@@ -201,7 +202,8 @@ public:
 
     // Every double is an extended value: exact. A signalling NaN is made quiet, and flagged, as loading it
     // does.
-    constexpr BasicSoftwareExtended(double value) { // NOLINT(google-explicit-constructor): as long double
+    // Implicit, as a double becomes a long double.
+    constexpr BasicSoftwareExtended(double value) {
         const auto bits = std::bit_cast<uint64_t>(value);
         negative_ = (bits >> 63) != 0;
         const auto biased = static_cast<int32_t>((bits >> 52) & 0x7FF);
