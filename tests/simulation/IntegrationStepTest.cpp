@@ -164,6 +164,34 @@ TEST_F(IntegrationStepTest, EveryStoredValueIsRoundedOnceFromExtendedPrecision) 
     EXPECT_NE(k, 0.06515625 / ((d * d) * d));
 }
 
+// Three bodies, so that every accumulator also adds to a value it already holds: the sum is rounded once,
+// the product within it not at all.
+TEST_F(IntegrationStepTest, AccumulatorsRoundOnceAfterTheAddition) {
+    Start({{257.8, 176.8}, {-93.4, -58.1}, {14.8, 110.2}}, {541.2, 3742.2, 3986.3});
+    Step();
+
+    // Worked as described at the top, pair by pair in the order (1, 2), (1, 3), (2, 3). Rounding the product
+    // fx * m3 to double before adding it gives ...defp-8 for a1.x.
+    // clang-format off
+    const struct {
+        const char* name;
+        double actual;
+        double expected;
+    } values[] = {
+        {"a1.x", state.Accelerations[1].x, -0x1.4cfde796e6df0p-8},
+        {"a1.y", state.Accelerations[1].y, -0x1.e28c1c62e9238p-10},
+        {"a2.x", state.Accelerations[2].x,  0x1.e168097d25748p-9},
+        {"a2.y", state.Accelerations[2].y,  0x1.6cdcca0913d11p-8},
+        {"a3.x", state.Accelerations[3].x, -0x1.6982a5ab5e306p-9},
+        {"a3.y", state.Accelerations[3].y, -0x1.46245690a325fp-8},
+    };
+    // clang-format on
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.name);
+        EXPECT_EQ(v.actual, v.expected);
+    }
+}
+
 TEST_F(IntegrationStepTest, HaltsBelowTheCloseApproachDistanceOnly) {
     const double below = std::nextafter(5.0, 0.0);
     const struct {
