@@ -62,7 +62,11 @@ done
 arm64_build=build/arm64
 cmake -S . -B "$arm64_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNEBULOR_CORE_ONLY=ON \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/tests/cross/aarch64-linux-gnu.cmake" >/dev/null
-cmake --build "$arm64_build" -j "$jobs"
+# Quiet unless it fails: the static link warns once a test that GoogleTest could use the network.
+if ! cmake --build "$arm64_build" -j "$jobs" >"$tables/arm64-build.log" 2>&1; then
+    cat "$tables/arm64-build.log" >&2
+    exit 1
+fi
 # CTest runs each test program under qemu-user (the toolchain's emulator).
 ctest --test-dir "$arm64_build" --output-on-failure -j "$jobs"
 compare "the core built for arm64, under qemu-user" qemu-aarch64 \
