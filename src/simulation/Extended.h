@@ -10,8 +10,8 @@
 #include <cfloat>
 #include <cstdint>
 
-// x86-64 only: i386 has the format, but its compilers keep doubles in x87 registers without rounding them
-// where the program stores them.
+// x86-64 only. i386 has the format too, but there GCC 12 computes doubles in x87 registers and may leave a
+// value unrounded where C++ stores it to a double (excess precision), so i386 gets the software type.
 #if !defined(NEBULOR_SOFTWARE_EXTENDED) && defined(__x86_64__) && LDBL_MANT_DIG == 64 &&                     \
     LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381
 #define NEBULOR_NATIVE_EXTENDED 1
