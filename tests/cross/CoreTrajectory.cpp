@@ -9,7 +9,7 @@
 #include "display/SimulationRun.h"
 #include "display/Surface.h"
 #include "export/TrajectoryTable.h"
-#include "scene/ByteSink.h"
+#include "files/ByteSink.h"
 #include "scene/SceneFile.h"
 #include "simulation/BodyTable.h"
 #include "simulation/SimulationState.h"
