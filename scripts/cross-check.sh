@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The same motion on other processors: the tables of every example scene (scenes/*.nbl), as the program
-# built here writes them (nebulor --trajectory), against the core's own table (tests/cross, no Qt) built
+# built here writes them (nebulor --trajectory with each body's orbit, and --quantities), against the core's
+# own tables (tests/cross, no Qt) built
 #   - here, as shipped, to show that it writes the program's bytes;
 #   - here, on the software extended type (a build with NEBULOR_SOFTWARE_EXTENDED=ON, when named);
 #   - for arm64 with Debian's cross compiler, run under qemu-user, after the core's unit tests, also run
@@ -24,8 +25,8 @@ trap 'rm -rf "$tables"' EXIT
 # The program's tables: a locale with a decimal point, as the core's table has.
 for scene in scenes/*.nbl; do
     name=$(basename "$scene" .nbl)
-    LC_ALL=C.UTF-8 "$program_build/nebulor" --trajectory "$tables/$name.csv" --steps "$steps" --every "$every" \
-        "$scene" 2>/dev/null
+    LC_ALL=C.UTF-8 "$program_build/nebulor" --trajectory "$tables/$name.csv" --elements \
+        --quantities "$tables/$name.quantities.csv" --steps "$steps" --every "$every" "$scene" 2>/dev/null
 done
 
 # Runs the core's table program $2 (with the runner $1, or none) on every scene and compares.
@@ -34,13 +35,15 @@ compare() {
     shift
     for scene in scenes/*.nbl; do
         name=$(basename "$scene" .nbl)
-        "$@" "$scene" "$steps" "$every" "$tables/$name.other.csv"
-        if ! cmp "$tables/$name.csv" "$tables/$name.other.csv"; then
-            echo "cross-check: $what: the table of $scene differs from the program's" >&2
-            exit 1
-        fi
+        "$@" "$scene" "$steps" "$every" "$tables/$name.other.csv" "$tables/$name.quantities.other.csv"
+        for table in "$name" "$name.quantities"; do
+            if ! cmp "$tables/$table.csv" "$tables/$table.other.csv"; then
+                echo "cross-check: $what: $table.csv of $scene differs from the program's" >&2
+                exit 1
+            fi
+        done
     done
-    echo "cross-check: $what: the tables of $(ls scenes/*.nbl | wc -l) example scenes ($steps steps, every $every) are the program's, byte for byte"
+    echo "cross-check: $what: the trajectory (with orbits) and quantities tables of $(ls scenes/*.nbl | wc -l) example scenes ($steps steps, every $every) are the program's, byte for byte"
 }
 
 compare "the core as shipped" "$program_build/tests/cross/core_trajectory"

@@ -41,6 +41,15 @@ inline bool IsFinite(Extended x) {
     return std::isfinite(x);
 }
 
+// Quiet comparisons: a NaN is unordered and raises nothing.
+inline bool IsGreater(Extended a, Extended b) {
+    return std::isgreater(a, b);
+}
+
+inline bool IsLess(Extended a, Extended b) {
+    return std::isless(a, b);
+}
+
 inline Extended Abs(Extended x) {
     return std::fabs(x);
 }
@@ -90,6 +99,15 @@ inline constexpr Extended ExtendedFromBits(ExtendedBits bits) {
     return Extended::FromBits(bits);
 }
 
+// The software type's comparisons are quiet already.
+inline bool IsGreater(Extended a, Extended b) {
+    return a > b;
+}
+
+inline bool IsLess(Extended a, Extended b) {
+    return a < b;
+}
+
 // The software type's own sticky flags, as a mask of ExtendedFault.
 inline int RaisedFaults() {
     return SoftwareRaisedFaults();
@@ -102,5 +120,10 @@ inline void ClearFaults(int faults) {
 #endif
 
 inline constexpr int AllExtendedFaults = InvalidOperationFault | DivisionByZeroFault | OverflowFault;
+
+// A quiet NaN, as std::numeric_limits has it: a value that is not defined.
+inline constexpr Extended ExtendedNaN = ExtendedFromBits({0x7FFF, 0xC000000000000000});
+// π rounded to nearest: 0xC90FDAA22168C234C4C6... to 64 bits.
+inline constexpr Extended ExtendedPi = ExtendedFromBits({0x4000, 0xC90FDAA22168C235});
 
 } // namespace nebulor
