@@ -90,7 +90,9 @@ private:
             grid_.setCurrentIndex(model_.index(0, 0));
         } else if (current.isValid() && grid_.indexWidget(current) == nullptr) {
             grid_.openPersistentEditor(current);
-            grid_.setFocusProxy(grid_.indexWidget(current));
+            auto* editor = static_cast<CellEditor*>(grid_.indexWidget(current));
+            grid_.setFocusProxy(editor);
+            editor->Arrive();
         }
     }
 
@@ -102,14 +104,14 @@ private:
             grid_.openPersistentEditor(current);
             editor = qobject_cast<CellEditor*>(grid_.indexWidget(current));
         }
-        if (editor != nullptr) {
-            editor->selectAll();
-        }
         grid_.setFocusProxy(editor);
         QWidget* focus = editor != nullptr ? static_cast<QWidget*>(editor) : &grid_;
         // Before the editor it comes from closes, or the focus would move on to the next control.
         if (focusInGrid) {
             focus->setFocus(Qt::OtherFocusReason);
+        }
+        if (editor != nullptr) {
+            editor->Arrive();
         }
         if (previous.isValid()) {
             grid_.closePersistentEditor(previous);
@@ -140,8 +142,14 @@ CellEditor::CellEditor(BodyTableModel& model, const QModelIndex& cell, QWidget* 
     connect(this, &QLineEdit::textEdited, this, &CellEditor::Store);
 }
 
+void CellEditor::Arrive() {
+    arrived_ = true;
+    ShowCell();
+    selectAll();
+}
+
 void CellEditor::ShowCell() {
-    if (storing_) {
+    if (storing_ || !arrived_) {
         return;
     }
     const QString text = cell_.data(Qt::EditRole).toString();
@@ -150,6 +158,12 @@ void CellEditor::ShowCell() {
     } else if (holdsCutText_ || this->text() != text) {
         // Setting the same text again would move the cursor.
         ShowText(text);
+    } else {
+        return;
+    }
+    // Text changed from outside while the user is elsewhere is new to them, as on arrival.
+    if (!hasFocus()) {
+        selectAll();
     }
 }
 
@@ -185,6 +199,14 @@ bool CellEditor::event(QEvent* event) {
         return true;
     }
     return QLineEdit::event(event);
+}
+
+void CellEditor::focusOutEvent(QFocusEvent* event) {
+    // Qt's line editor drops its selection when the focus leaves; this one keeps it, so that coming back
+    // finds the text as it was left, and a screen reader does not hear a selection go from a cell being left.
+    QFocusEvent keeping(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QLineEdit::focusOutEvent(&keeping);
+    event->setAccepted(keeping.isAccepted());
 }
 
 void CellEditor::keyPressEvent(QKeyEvent* event) {

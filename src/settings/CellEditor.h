@@ -48,12 +48,16 @@ public:
 
     CellEditor(BodyTableModel& model, const QModelIndex& cell, QWidget* parent = nullptr);
 
+    // Shows the cell's text, all of it selected. Until then the editor stays empty, so that a screen reader
+    // hears it take the focus, and names the cell, before the text arrives.
+    void Arrive();
     // Shows what the cell holds: its whole text, or the beginning of a text too long to show. What the
     // editor has just stored itself stays as it is.
     void ShowCell();
 
 protected:
     bool event(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
@@ -74,6 +78,7 @@ private:
 
     BodyTableModel& model_;
     QPersistentModelIndex cell_;
+    bool arrived_ = false;
     bool holdsCutText_ = false;
     // While a change goes into the store, which hands it straight back: it is shown already.
     bool storing_ = false;

@@ -302,7 +302,7 @@ TEST_F(AccessibilityTest, TheGridIsANamedTableWithItsHeadersCornerAndCellsThatTa
     QAccessibleInterface* comet = table.cellAt(1, 1);
     ASSERT_NE(comet, nullptr);
     EXPECT_EQ(comet->text(QAccessible::Name), QStringLiteral("150"));
-    EXPECT_EQ(comet->text(QAccessible::Description), QStringLiteral("Telo 2, položaj x"));
+    EXPECT_EQ(comet->text(QAccessible::Description), QStringLiteral("Telo 2 (Komet), x"));
     ASSERT_NE(comet->tableCellInterface(), nullptr);
     EXPECT_EQ(comet->tableCellInterface()->columnHeaderCells().value(0), grid->child(2));
     EXPECT_EQ(comet->tableCellInterface()->rowHeaderCells().value(0), grid->child(6));
@@ -318,7 +318,7 @@ TEST_F(AccessibilityTest, TheGridIsANamedTableWithItsHeadersCornerAndCellsThatTa
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), editor);
     EXPECT_EQ(editor->text(), QStringLiteral("150"));
-    EXPECT_EQ(editor->accessibleName(), QStringLiteral("Telo 2, položaj x"));
+    EXPECT_EQ(Accessible(editor)->text(QAccessible::Name), QStringLiteral("Telo 2 (Komet), x"));
     EXPECT_TRUE(comet->state().focused);
     EXPECT_EQ(grid->focusChild(), comet);
 
