@@ -110,7 +110,7 @@ QString ProgressText(const QString& doing, const std::string& name) {
 
 } // namespace
 
-void MainWindow::Odpri1Click() {
+void MainWindow::OpenScene() {
     StopRun();
     const auto chosen = AskFileName(*CreateOpenDialog(this, examplesFolder_), lastOpen_);
     if (!chosen) {
@@ -143,7 +143,7 @@ bool MainWindow::WriteScene(const std::string& name) {
     });
 }
 
-void MainWindow::Shrani1Click() {
+void MainWindow::SaveScene() {
     StopRun();
     if (state_.SceneFileName.empty()) {
         SaveUnderChosenName();
@@ -152,7 +152,7 @@ void MainWindow::Shrani1Click() {
     WriteScene(state_.SceneFileName);
 }
 
-void MainWindow::Shranikot1Click() {
+void MainWindow::SaveSceneAs() {
     StopRun();
     SaveUnderChosenName();
 }

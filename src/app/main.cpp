@@ -41,12 +41,12 @@ int main(int argc, char* argv[]) {
     nebulor::MarkKeyboardFocusInEveryWindow();
 
     nebulor::AppState state;
-    nebulor::MainWindow form1(state);
-    nebulor::SettingsDialog form2(state.Table, state.Simulation, &form1);
-    form1.SetSettingsDialog(&form2);
-    form1.show();
+    nebulor::MainWindow window(state);
+    nebulor::SettingsDialog settings(state.Table, state.Simulation, &window);
+    window.SetSettingsDialog(&settings);
+    window.show();
     if (request.SceneFile) {
-        form1.QueueOpen(*request.SceneFile);
+        window.QueueOpen(*request.SceneFile);
     }
     return QApplication::exec();
 }

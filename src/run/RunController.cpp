@@ -19,7 +19,7 @@ RunController::RunController(SimulationState& state, BodyDrawing& drawing, QObje
     setObjectName(QStringLiteral("RunControl"));
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(TickMilliseconds);
-    connect(timer_, &QTimer::timeout, this, &RunController::Timer1Timer);
+    connect(timer_, &QTimer::timeout, this, &RunController::Tick);
 }
 
 RunController::RunState RunController::State() const {
@@ -52,7 +52,7 @@ void RunController::EndRun() {
     Enter(RunState::Idle);
 }
 
-void RunController::Timer1Timer() {
+void RunController::Tick() {
     if (!simulation_.Running) {
         return;
     }

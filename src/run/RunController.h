@@ -44,7 +44,7 @@ public:
     void EndRun();
     // One tick: while the run goes on, as many steps as the speed says. A step's arithmetic fault, or any
     // other failure of the tick, ends the run and is told through RunFailed.
-    void Timer1Timer();
+    void Tick();
 
 signals:
     void RunStateChanged(nebulor::RunController::RunState state);

@@ -164,7 +164,7 @@ protected:
 
     AppState state;
     MainWindow window{state};
-    MainWindowControls form1{window};
+    MainWindowControls ui{window};
     TemporaryDirectory directory;
 };
 
@@ -252,7 +252,7 @@ TEST_F(NonUtf8FileNamesTest, ListedExactlyWhereTheSameNameInUtf8Is) {
         }
         dialog.reject();
     });
-    window.Odpri1Click();
+    window.OpenScene();
 }
 
 // Three files whose names look alike in the list: the one picked opens, whichever way it is picked.
@@ -300,7 +300,7 @@ TEST_F(NonUtf8FileNamesTest, TheChosenFileOpens) {
                 dialog.reject();
             }
         });
-        window.Odpri1Click();
+        window.OpenScene();
         EXPECT_EQ(state.SceneFileName, directory / way.file);
         EXPECT_EQ(state.Table.Cell(1, NameRow), bodies.at(way.file));
         state.Table.SetCell(1, NameRow, "");
@@ -317,7 +317,7 @@ TEST_F(NonUtf8FileNamesTest, SaveAsWritesTheChosenFileAndProposesItAgain) {
         ClickRow(*view, name);
         QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
     });
-    window.Shranikot1Click();
+    window.SaveSceneAs();
     EXPECT_EQ(ReadBytes(path), DefaultSceneBytes());
     EXPECT_EQ(state.SceneFileName, path);
 
@@ -327,7 +327,7 @@ TEST_F(NonUtf8FileNamesTest, SaveAsWritesTheChosenFileAndProposesItAgain) {
         proposed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
         QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
     });
-    window.Shranikot1Click();
+    window.SaveSceneAs();
     EXPECT_EQ(proposed, FileNameText(name));
     EXPECT_EQ(ReadBytes(path), "2\r\nZvezda" + DefaultSceneBytes().substr(8));
     EXPECT_EQ(Entries(directory.Path()), std::set<std::string>{name});
@@ -366,7 +366,7 @@ TEST_F(NonUtf8FileNamesTest, DeleteAndRenameLeaveTheFileAlone) {
                 dialog.reject();
             }
         });
-        window.Odpri1Click();
+        window.OpenScene();
         EXPECT_EQ(asked, utf8);
         EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{name});
         EXPECT_EQ(ReadBytes(folder / name), DefaultSceneBytes());

@@ -42,7 +42,7 @@ protected:
         state.Simulation.Positions[1][1] = {-100, 50};
         state.Simulation.Positions[1][2] = {0, -80};
         state.Simulation.CurrentBuffer = 1;
-        state.Drawing.RedrawBodies(form1.Slika->width(), form1.Slika->height(), 1);
+        state.Drawing.RedrawBodies(ui.DrawingSurface->width(), ui.DrawingSurface->height(), 1);
         ASSERT_TRUE(IsBlueAt(250, 150));
         ASSERT_TRUE(IsBlueAt(350, 280));
     }
@@ -50,23 +50,23 @@ protected:
     AppState state;
     MainWindow window;
     SettingsDialog dialog;
-    MainWindowControls form1{window};
+    MainWindowControls ui{window};
 };
 
 TEST_F(SettingsCommandTest, DuringARunThenCancelEndsTheRunAndShowsTheStart) {
-    ASSERT_EQ(form1.Slika->size(), QSize(700, 400));
-    Click(form1.StartGumb);
+    ASSERT_EQ(ui.DrawingSurface->size(), QSize(700, 400));
+    Click(ui.StartButton);
     ShowRunPicture();
     bool runEndedBeforeOpening = false;
     WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
         runEndedBeforeOpening = !state.Simulation.Running;
-        Click(Controls(open).PreklicGumb);
+        Click(Controls(open).CancelButton);
     });
-    form1.Nastavitve1->trigger();
+    ui.SettingsAction->trigger();
     EXPECT_TRUE(runEndedBeforeOpening);
     EXPECT_FALSE(state.Simulation.Running);
-    EXPECT_FALSE(form1.StopGumb->isEnabled());
-    EXPECT_EQ(form1.StopGumb->text(), QStringLiteral("Ustavi"));
+    EXPECT_FALSE(ui.StopButton->isEnabled());
+    EXPECT_EQ(ui.StopButton->text(), QStringLiteral("Ustavi"));
     EXPECT_EQ(state.Simulation.CurrentBuffer, 0);
     // The start configuration around the centre (350, 200) of the 700 x 400 surface.
     EXPECT_TRUE(IsBlueAt(350, 200));
@@ -78,36 +78,36 @@ TEST_F(SettingsCommandTest, AddThenOkWithAnEmptyColumnReportsTheEmptyCellAndDoes
     ShowRunPicture();
     const std::vector<Pixel> before(state.Display.Bits(), state.Display.Bits() + 700 * 400);
     WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
-        Click(Controls(open).DodajGumb);
-        Click(Controls(open).OKGUMB);
+        Click(Controls(open).AddButton);
+        Click(Controls(open).OkButton);
     });
     QString shown;
     WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
         shown = box.text();
         Click(qobject_cast<QPushButton*>(box.button(QMessageBox::Ok)));
     });
-    form1.Nastavitve1->trigger();
+    ui.SettingsAction->trigger();
     EXPECT_EQ(shown, QStringLiteral("'' is not a valid floating point value."));
     EXPECT_EQ(state.Simulation.BodyCount, 3);
     EXPECT_EQ(state.Simulation.CurrentBuffer, 1);
     EXPECT_EQ(std::vector<Pixel>(state.Display.Bits(), state.Display.Bits() + 700 * 400), before);
 
     WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
-        EXPECT_EQ(Controls(open).StplPanel->text(), QStringLiteral("Število nebesnih teles: 3"));
-        EXPECT_EQ(Controls(open).TabelaGrid->model()->columnCount(), 3);
-        Click(Controls(open).PreklicGumb);
+        EXPECT_EQ(Controls(open).CountLabel->text(), QStringLiteral("Število nebesnih teles: 3"));
+        EXPECT_EQ(Controls(open).Grid->model()->columnCount(), 3);
+        Click(Controls(open).CancelButton);
     });
-    form1.Nastavitve1->trigger();
+    ui.SettingsAction->trigger();
 }
 
 TEST_F(SettingsCommandTest, DeleteThenOkConvertsTheRemainingBodies) {
     state.Table.SetCell(1, XRow, "-40");
     state.Table.SetCell(2, MassRow, "5");
     WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
-        Click(Controls(open).BrisiGumb);
-        Click(Controls(open).OKGUMB);
+        Click(Controls(open).DeleteButton);
+        Click(Controls(open).OkButton);
     });
-    form1.Nastavitve1->trigger();
+    ui.SettingsAction->trigger();
     EXPECT_EQ(state.Simulation.BodyCount, 1);
     EXPECT_EQ(state.Simulation.Positions[0][1].x, -40.0);
     // The removed body keeps its numeric fields.
@@ -121,13 +121,13 @@ TEST_F(SettingsCommandTest, DeleteThenOkConvertsTheRemainingBodies) {
 
 TEST_F(SettingsCommandTest, DeletingEveryBodyLeavesAnEmptyPicture) {
     WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
-        Click(Controls(open).BrisiGumb);
-        Click(Controls(open).BrisiGumb);
-        EXPECT_EQ(Controls(open).StplPanel->text(), QStringLiteral("Število nebesnih teles: 0"));
-        EXPECT_EQ(Controls(open).TabelaGrid->model()->columnCount(), 0);
-        Click(Controls(open).OKGUMB);
+        Click(Controls(open).DeleteButton);
+        Click(Controls(open).DeleteButton);
+        EXPECT_EQ(Controls(open).CountLabel->text(), QStringLiteral("Število nebesnih teles: 0"));
+        EXPECT_EQ(Controls(open).Grid->model()->columnCount(), 0);
+        Click(Controls(open).OkButton);
     });
-    form1.Nastavitve1->trigger();
+    ui.SettingsAction->trigger();
     EXPECT_EQ(state.Simulation.BodyCount, 0);
     const Pixel* pixels = state.Display.Bits();
     EXPECT_TRUE(std::all_of(pixels, pixels + 700 * 400, [](Pixel p) { return p == White; }));

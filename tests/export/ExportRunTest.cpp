@@ -45,22 +45,22 @@ bool SameBits(double a, double b) {
 class WindowRun {
 public:
     WindowRun(const std::string& scene, int width = 700, int height = 400) {
-        form1.Timer1->setInterval(std::chrono::hours(1));
+        ui.Timer->setInterval(std::chrono::hours(1));
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.resize(width, height + window.menuBar()->height());
         QApplication::processEvents();
-        EXPECT_EQ(form1.Slika->size(), QSize(width, height));
+        EXPECT_EQ(ui.DrawingSurface->size(), QSize(width, height));
         window.QueueOpen(scene);
         EXPECT_TRUE(QTest::qWaitFor([&] { return app.SceneFileName == scene; }));
         QApplication::processEvents();
     }
 
-    void Start() { QTest::mouseClick(form1.StartGumb, Qt::LeftButton); }
+    void Start() { QTest::mouseClick(ui.StartButton, Qt::LeftButton); }
     // One tick at the speed given.
     void Tick(int speed) {
-        form1.HitrostAnimacije->setValue(speed);
-        form1.RunControl->Timer1Timer();
+        ui.SpeedBar->setValue(speed);
+        ui.RunControl->Tick();
     }
 
     // Start, then ticks of `speed` steps up to lastStep, the last one shorter where it must be, the rows of
@@ -110,7 +110,7 @@ public:
 
     AppState app;
     MainWindow window{app};
-    MainWindowControls form1{window};
+    MainWindowControls ui{window};
 };
 
 QStringList Arguments(std::initializer_list<std::string> words) {

@@ -59,13 +59,13 @@ TEST_F(RunControllerTest, TimerTicksOnlyWhileARunIsInProgress) {
         {"pause or continue while idle", [&] { control.PauseOrContinue(); }, RunState::Idle, {}},
         {"Start", [&] { control.Start(700, 400); }, RunState::Running, {RunState::Running}},
         {"pause", [&] { control.PauseOrContinue(); }, RunState::Paused, {RunState::Paused}},
-        {"a tick while paused", [&] { control.Timer1Timer(); }, RunState::Paused, {}},
+        {"a tick while paused", [&] { control.Tick(); }, RunState::Paused, {}},
         {"continue", [&] { control.PauseOrContinue(); }, RunState::Running, {RunState::Running}},
         {"Start while running", [&] { control.Start(700, 400); }, RunState::Running, {}},
         {"EndRun", [&] { control.EndRun(); }, RunState::Idle, {RunState::Idle}},
         {"EndRun again", [&] { control.EndRun(); }, RunState::Idle, {}},
         {"Start again", [&] { control.Start(700, 400); }, RunState::Running, {RunState::Running}},
-        {"a halting tick", [&] { control.Timer1Timer(); }, RunState::Idle, {RunState::Idle}},
+        {"a halting tick", [&] { control.Tick(); }, RunState::Idle, {RunState::Idle}},
     };
     for (const auto& a : actions) {
         SCOPED_TRACE(a.action);
@@ -90,7 +90,7 @@ TEST_F(RunControllerTest, TheHaltingPairsAreKnownWhenTheRunStateTellsOfTheEndAnd
     });
     control.Start(700, 400);
     EXPECT_TRUE(known.empty());
-    control.Timer1Timer();
+    control.Tick();
     EXPECT_EQ(known, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}}));
     control.EndRun(); // a command after the halt: the red pairs are still shown
     EXPECT_EQ(control.HaltingPairs().Size(), 2u);
@@ -102,7 +102,7 @@ TEST_F(RunControllerTest, TheHaltingPairsAreKnownWhenTheRunStateTellsOfTheEndAnd
     // A run ended by a command, not by a halt, leaves none.
     UseBodies({{-100.0, 0.0}, {100.0, 0.0}});
     control.Start(700, 400);
-    control.Timer1Timer();
+    control.Tick();
     control.EndRun();
     EXPECT_TRUE(control.HaltingPairs().IsEmpty());
 }
@@ -120,7 +120,7 @@ TEST_F(RunControllerTest, ATickTakesAsManyStepsAsTheSpeedWithinOneToAHundred) {
         control.SetSpeed(s.asked);
         EXPECT_EQ(control.Speed(), s.steps);
         shown = 0;
-        control.Timer1Timer();
+        control.Tick();
         x += s.steps;
         EXPECT_EQ(state.Positions[state.CurrentBuffer][1].x, x);
         EXPECT_EQ(shown, 1);
@@ -143,8 +143,8 @@ TEST_F(RunControllerTest, AFaultEndsTheRunAndIsShownBeforeItIsReported) {
     control.Start(700, 400);
     told.clear();
     shown = 0;
-    control.Timer1Timer();
-    control.Timer1Timer();
+    control.Tick();
+    control.Tick();
     EXPECT_EQ(reports, std::vector<std::string>{OverflowMessage});
     EXPECT_TRUE(arithmetic);
     EXPECT_EQ(state.CurrentBuffer, 0);
