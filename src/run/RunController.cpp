@@ -35,6 +35,7 @@ void RunController::SetSpeed(int speed) {
 
 void RunController::Start(int width, int height) {
     halt_ = ClosePairs();
+    steps_ = 0;
     Enter(RunState::Running);
     run_.Begin(width, height);
     emit SurfaceChanged();
@@ -49,6 +50,13 @@ void RunController::PauseOrContinue() {
 }
 
 void RunController::EndRun() {
+    if (State() != RunState::Idle) {
+        Finish(RunEnd::Command);
+    }
+}
+
+void RunController::Finish(RunEnd end) {
+    end_ = end;
     Enter(RunState::Idle);
 }
 
@@ -60,16 +68,17 @@ void RunController::Tick() {
     // later tick meets it again.
     try {
         const RunProgress progress = run_.Advance(speed_);
+        steps_ += progress.Steps;
         if (progress.Last.EndsRun()) {
             halt_ = progress.Last.Pairs;
-            EndRun();
+            Finish(progress.Last.Fault != nullptr ? RunEnd::Failure : RunEnd::CloseApproach);
         }
         emit SurfaceChanged();
         if (progress.Last.Fault != nullptr) {
             emit RunFailed(ArithmeticError(progress.Last.Fault));
         }
     } catch (const std::exception& error) {
-        EndRun();
+        Finish(RunEnd::Failure);
         emit RunFailed(error);
     }
 }

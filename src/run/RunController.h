@@ -19,6 +19,8 @@ public:
     // Idle: no run. Running: the timer advances the run. Paused: a run that continuing takes up again.
     enum class RunState { Idle, Running, Paused };
     Q_ENUM(RunState)
+    // How the last run ended: by a command (StopRun), on a close approach, or by a failed tick.
+    enum class RunEnd { Command, CloseApproach, Failure };
 
     static constexpr int MinSpeed = 1;
     static constexpr int MaxSpeed = 100;
@@ -33,6 +35,11 @@ public:
     // The close pairs of the step that ended the last run; empty when that run ended otherwise, or while a
     // run is in progress or paused. Set before the run state tells of the end.
     const ClosePairs& HaltingPairs() const { return halt_; }
+    // How the last run ended, set before the run state tells of the end; Command before any run has ended.
+    RunEnd LastEnd() const { return end_; }
+    // The steps of the run in progress, paused or last ended, counted from its start; the step that halted
+    // or failed is counted. 0 before the first start.
+    long long StepsTaken() const { return steps_; }
     // Takes effect at the next tick; kept within MinSpeed..MaxSpeed.
     void SetSpeed(int speed);
 
@@ -56,6 +63,7 @@ signals:
 
 private:
     void Enter(RunState state);
+    void Finish(RunEnd end);
 
     SimulationState& simulation_;
     SimulationRun run_;
@@ -64,6 +72,8 @@ private:
     bool paused_ = false;
     int speed_ = StartSpeed;
     ClosePairs halt_;
+    RunEnd end_ = RunEnd::Command;
+    long long steps_ = 0;
 };
 
 } // namespace nebulor

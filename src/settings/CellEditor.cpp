@@ -110,6 +110,7 @@ private:
         if (focusInGrid) {
             focus->setFocus(Qt::OtherFocusReason);
         }
+        // The text comes after the focus, so that a screen reader says the place and then the text.
         if (editor != nullptr) {
             editor->Arrive();
         }
@@ -137,9 +138,19 @@ CellEditor::CellEditor(BodyTableModel& model, const QModelIndex& cell, QWidget* 
     setFrame(false);
     setMaxLength(std::numeric_limits<int>::max());
     setValidator(new CellTextValidator(this));
-    // A screen reader names the cell by its place; the text is the editor's own.
-    setAccessibleName(cell.data(Qt::AccessibleDescriptionRole).toString());
     connect(this, &QLineEdit::textEdited, this, &CellEditor::Store);
+    // Qt's line editor drops its selection a moment after its window is shown; the cell keeps its text
+    // selected until the user comes to it, so that arriving by Tab changes nothing a screen reader would
+    // read before the focus.
+    connect(this, &QLineEdit::selectionChanged, this, [this] {
+        if (arrived_ && !keying_ && !hasFocus() && !hasSelectedText()) {
+            selectAll();
+        }
+    });
+}
+
+QString CellEditor::Place() const {
+    return cell_.data(Qt::AccessibleDescriptionRole).toString();
 }
 
 void CellEditor::Arrive() {
@@ -210,6 +221,7 @@ void CellEditor::focusOutEvent(QFocusEvent* event) {
 }
 
 void CellEditor::keyPressEvent(QKeyEvent* event) {
+    const QScopedValueRollback keying(keying_, true);
     if (KeepsKey(event->key())) {
         event->accept();
         return;

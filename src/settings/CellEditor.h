@@ -51,6 +51,8 @@ public:
     // Shows the cell's text, all of it selected. Until then the editor stays empty, so that a screen reader
     // hears it take the focus, and names the cell, before the text arrives.
     void Arrive();
+    // Where the cell lies, as a screen reader names the editor: "Telo 2 (Komet), x".
+    QString Place() const;
     // Shows what the cell holds: its whole text, or the beginning of a text too long to show. What the
     // editor has just stored itself stays as it is.
     void ShowCell();
@@ -79,6 +81,8 @@ private:
     BodyTableModel& model_;
     QPersistentModelIndex cell_;
     bool arrived_ = false;
+    // While a key is handled: what it does to the selection is the user's.
+    bool keying_ = false;
     bool holdsCutText_ = false;
     // While a change goes into the store, which hands it straight back: it is shown already.
     bool storing_ = false;

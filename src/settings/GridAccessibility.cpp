@@ -321,7 +321,12 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
+    // Named when asked, not set on the editor: a name set tells a screen reader of a change before the editor
+    // has the focus.
     QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) {
+            return Editor().Place();
+        }
         if (kind == QAccessible::Value) {
             return Editor().text();
         }

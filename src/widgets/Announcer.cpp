@@ -40,7 +40,12 @@ Announcer::Announcer(QWidget* window) : QObject(window) {
 
 void Announcer::Announce(const QString& text) {
     text_ = text;
-    // Shown again each time: Orca reads a notification when it appears.
+    // A new notification each time, as a reader sees it: one that caches names reads the new text, and
+    // none takes it for the one it has already read. Orca reads a notification when it appears.
+    if (QAccessible::isActive()) {
+        QAccessible::deleteAccessibleInterface(
+            QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
+    }
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

@@ -198,20 +198,22 @@ TEST_F(AccessibilityTest, TheSurfaceTellsWhatItShowsAsTheRunGoes) {
     };
     const Step steps[] = {
         {"Start", [&] { ui.StartButton->click(); }, QStringLiteral("Risalna površina: 3 telesa, prikaz teče"),
-         QStringLiteral("Prikaz teče.")},
+         QStringLiteral("Prikaz teče, korak 0.")},
         {"pause", [&] { ui.StopButton->click(); }, QStringLiteral("Risalna površina: 3 telesa, premor"),
-         QStringLiteral("Prikaz je začasno ustavljen.")},
+         QStringLiteral("Prikaz je začasno ustavljen v koraku 0.")},
         {"continue", [&] { ui.StopButton->click(); },
-         QStringLiteral("Risalna površina: 3 telesa, prikaz teče"), QStringLiteral("Prikaz teče.")},
+         QStringLiteral("Risalna površina: 3 telesa, prikaz teče"), QStringLiteral("Prikaz teče, korak 0.")},
         {"a halting tick", [&] { ui.RunControl->Tick(); },
          QStringLiteral("Risalna površina: 3 telesa, bližnje srečanje"),
-         QStringLiteral("Prikaz se je ustavil ob bližnjem srečanju teles 2 (Luna) in 3 (Zemlja), ki sta si "
-                        "bližje kot 5 enot in sta zdaj rdeči.")},
+         QStringLiteral(
+             "Prikaz se je ustavil v koraku 1 ob bližnjem srečanju teles 2 (Luna) in 3 (Zemlja), ki "
+             "sta si bližje kot 5 enot in sta zdaj rdeči.")},
         // The red pair stays on the picture until it is drawn afresh.
         {"a command that ends any run", [&] { window.StopRun(); },
          QStringLiteral("Risalna površina: 3 telesa, bližnje srečanje"),
-         QStringLiteral("Prikaz se je ustavil ob bližnjem srečanju teles 2 (Luna) in 3 (Zemlja), ki sta si "
-                        "bližje kot 5 enot in sta zdaj rdeči.")},
+         QStringLiteral(
+             "Prikaz se je ustavil v koraku 1 ob bližnjem srečanju teles 2 (Luna) in 3 (Zemlja), ki "
+             "sta si bližje kot 5 enot in sta zdaj rdeči.")},
         {"a new size", [&] { window.RedrawAtNewSize(); },
          QStringLiteral("Risalna površina: 3 telesa, mirovanje"), QStringLiteral("Prikaz miruje.")},
     };
