@@ -1,10 +1,12 @@
 // End to end: the real program under a private X server and D-Bus session, heard over AT-SPI as a screen
 // reader hears it (ScreenReaderClient.py): keys start, pause, continue and halt a run, Tab reaches the
 // drawing surface, and in the settings dialog the grid is walked and a body added and deleted. Every change
-// must bring an event that carries its words, wherever the focus is. Then the speed bar and the surface as
-// the tree gives them.
+// must bring an event that carries its words, wherever the focus is. And the speed bar, the Start button and
+// the surface as a reader reads them from the tree (ScreenReaderTreeClient.py), through a halting run.
 
 #include "../support/AccessibilityBus.h"
+#include "../support/SceneBytes.h"
+#include "../support/TemporaryDirectory.h"
 #include "../support/XSession.h"
 
 #include <QJsonArray>
@@ -39,12 +41,21 @@ protected:
         }
     }
 
+    // What the tree client read, or a failure with everything it said.
+    QJsonObject Read(const QString& scene) {
+        const QString output = Run(scene, {NEBULOR_SCREEN_READER_TREE_CLIENT});
+        const qsizetype at = output.indexOf(QStringLiteral("RESULT "));
+        if (at < 0) {
+            ADD_FAILURE() << "the client read nothing:\n" << output.toStdString();
+            return {};
+        }
+        return QJsonDocument::fromJson(output.mid(at + 7).section('\n', 0, 0).toUtf8()).object();
+    }
+
     // What the client heard, step by step, or a failure with everything it said.
     QJsonArray Hear(const QString& scene, const QJsonArray& steps) {
-        session_->StartProgram(NEBULOR_EXECUTABLE, {scene}, bus_->Variables());
-        const QString output = session_->RunClient(
-            Python, {NEBULOR_SCREEN_READER_CLIENT, QString::fromUtf8(QJsonDocument(steps).toJson())},
-            std::chrono::seconds(150), {}, bus_->Variables());
+        const QString output =
+            Run(scene, {NEBULOR_SCREEN_READER_CLIENT, QString::fromUtf8(QJsonDocument(steps).toJson())});
         const qsizetype at = output.indexOf(QStringLiteral("RESULT "));
         if (at < 0) {
             ADD_FAILURE() << "the client heard nothing:\n" << output.toStdString();
@@ -53,7 +64,14 @@ protected:
         return QJsonDocument::fromJson(output.mid(at + 7).section('\n', 0, 0).toUtf8()).array();
     }
 
+    TemporaryDirectory directory;
+
 private:
+    QString Run(const QString& scene, const QStringList& client) {
+        session_->StartProgram(NEBULOR_EXECUTABLE, {scene}, bus_->Variables());
+        return session_->RunClient(Python, client, std::chrono::seconds(150), {}, bus_->Variables());
+    }
+
     std::optional<XSession> session_;
     std::optional<AccessibilityBus> bus_;
 };
@@ -127,6 +145,54 @@ TEST_F(ScreenReaderTest, EveryChangeOfTheRunAndOfTheGridIsHeardWhereverTheFocusI
             << QJsonDocument(step["missed"].toArray()).toJson(QJsonDocument::Compact).toStdString()
             << "\nheard " << QJsonDocument(step["heard"].toArray()).toJson().toStdString();
     }
+}
+
+TEST_F(ScreenReaderTest, TheSpeedBarAndTheSurfaceAsAScreenReaderReadsThemThroughAHaltingRun) {
+    // Luna and Zemlja lie 3 apart: the first step halts on them.
+    const std::string scene = directory / "srecanje.nbl";
+    WriteBytes(scene,
+               SceneBytes("3", {"Sonce", "-200", "0", "0",      "0",   "0", "3", "Luna", "100", "0", "0",
+                                "0",     "0",    "3", "Zemlja", "103", "0", "0", "0",    "0",   "3"}));
+    const QJsonObject read = Read(QString::fromStdString(scene));
+    if (read.isEmpty()) {
+        return;
+    }
+
+    const QJsonObject speed = read["speed"].toObject();
+    EXPECT_EQ(speed["role"].toString(), QStringLiteral("slider"));
+    EXPECT_EQ(speed["name"].toString(), QStringLiteral("Hitrost prikaza"));
+    EXPECT_EQ(speed["description"].toString(), QStringLiteral("Spreminjanje hitrosti prikaza"));
+    EXPECT_EQ(speed["value"].toDouble(), 5.0);
+    EXPECT_EQ(speed["minimum"].toDouble(), 1.0);
+    EXPECT_EQ(speed["maximum"].toDouble(), 100.0);
+    // The label names the bar without its number, which the bar says as its value: the speed is heard once.
+    EXPECT_EQ(speed["labelledBy"].toArray(), QJsonArray{QStringLiteral("Hitrost prikaza")});
+    // AT-SPI passes an action's name on as an identifier, as GTK's are; what is said of it is Slovenian.
+    EXPECT_EQ(speed["actions"].toArray(),
+              (QJsonArray{QJsonArray{"SetFocus", QStringLiteral("Premakne fokus sem")},
+                          QJsonArray{"Increase", QStringLiteral("Poveča vrednost")},
+                          QJsonArray{"Decrease", QStringLiteral("Zmanjša vrednost")}}));
+    EXPECT_EQ(read["speedAfterIncrease"].toDouble(), 6.0);
+
+    const QJsonObject start = read["start"].toObject();
+    EXPECT_EQ(start["description"].toString(), QStringLiteral("Začni s prikazom"));
+    EXPECT_EQ(start["actions"].toArray().first(), (QJsonArray{"Press", QStringLiteral("Sproži dejanje")}));
+
+    const QString bodies = QStringLiteral("Na površini so 3 telesa: 1 (Sonce), 2 (Luna), 3 (Zemlja). ");
+    const QJsonObject surface = read["surface"].toObject();
+    EXPECT_EQ(surface["role"].toString(), QStringLiteral("image"));
+    EXPECT_EQ(surface["name"].toString(), QStringLiteral("Risalna površina: 3 telesa, mirovanje"));
+    EXPECT_EQ(surface["description"].toString(), bodies + QStringLiteral("Prikaz miruje."));
+    const QJsonObject halted = read["surfaceAfterHalt"].toObject();
+    EXPECT_EQ(halted["name"].toString(), QStringLiteral("Risalna površina: 3 telesa, bližnje srečanje"));
+    EXPECT_EQ(halted["description"].toString(),
+              bodies +
+                  QStringLiteral("Prikaz se je ustavil v koraku 1 ob bližnjem srečanju teles 2 (Luna) in 3 "
+                                 "(Zemlja), ki sta si bližje kot 5 enot in sta zdaj rdeči."));
+    // Once when the run started, once when it halted; nothing that did not change.
+    const QJsonObject announced = read["announced"].toObject();
+    EXPECT_EQ(announced["name"].toInt(), 2);
+    EXPECT_EQ(announced["description"].toInt(), 2);
 }
 
 } // namespace
