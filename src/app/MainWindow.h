@@ -3,8 +3,11 @@
 #include "app/AppState.h"
 #include "app/SurfaceDescription.h"
 #include "run/RunController.h"
+#include "simulation/TableLoading.h"
 
 #include <QMainWindow>
+
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -100,6 +103,10 @@ private:
     // The bodies' names as the words about the surface give them: bodies 1, 2, ...
     QStringList BodyNamesInWords() const;
     void SaveUnderChosenName();
+    // LoadStateFromTable. A cell that does not convert is explained in the error box, and the settings dialog
+    // opens at it next time.
+    void LoadTable();
+    void OpenSettingsAt(std::optional<TableCell> cell);
     // Open's steps once the run is stopped and the name chosen.
     void OpenSceneFile(const std::string& name);
     // Writes the table to the file, showing progress when it takes long; false when cancelled.

@@ -54,8 +54,7 @@ QVariant BodyTableModel::data(const QModelIndex& index, int role) const {
     case CutTextRole:
         return cell.size() > ShownCellLength;
     case Qt::AccessibleDescriptionRole:
-        return BodyInWords(index.column()) + QStringLiteral(", ") +
-               QString::fromUtf8(FieldNames[index.row()]);
+        return BodyInWords(index.column()) + QStringLiteral(", ") + FieldName(index.row() + 1);
     default:
         return {};
     }
@@ -90,6 +89,10 @@ QVariant BodyTableModel::headerData(int section, Qt::Orientation orientation, in
     }
     return orientation == Qt::Horizontal ? ShownCellText(table_.Cell(section + 1, HeaderRow))
                                          : ShownCellText(table_.Cell(0, section + 1));
+}
+
+QString BodyTableModel::FieldName(int tableRow) {
+    return QString::fromUtf8(FieldNames[tableRow - 1]);
 }
 
 QString BodyTableModel::BodyInWords(int column) const {

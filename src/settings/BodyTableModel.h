@@ -35,6 +35,8 @@ public:
 
     // "Telo 2 (Komet)" for model column 1, or "Telo 2" while the body has no name.
     QString BodyInWords(int column) const;
+    // A field as a cell's place names it, by its table row: "ime", "x", ..., "r".
+    static QString FieldName(int tableRow);
 
     // The header cell of the header column, shown in the view's corner, and its name in words.
     QString CornerText() const;

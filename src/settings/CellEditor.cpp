@@ -143,7 +143,7 @@ CellEditor::CellEditor(BodyTableModel& model, const QModelIndex& cell, QWidget* 
     // selected until the user comes to it, so that arriving by Tab changes nothing a screen reader would
     // read before the focus.
     connect(this, &QLineEdit::selectionChanged, this, [this] {
-        if (arrived_ && !keying_ && !hasFocus() && !hasSelectedText()) {
+        if (arrived_ && !keying_ && !hasFocus() && !hasSelectedText() && !text().isEmpty()) {
             selectAll();
         }
     });

@@ -147,7 +147,7 @@ void SettingsDialog::PrepareToEdit() {
     startCell_.reset();
 }
 
-void SettingsDialog::OpenAtCell(TableCell cell) {
+void SettingsDialog::OpenAtCell(std::optional<TableCell> cell) {
     startCell_ = cell;
 }
 

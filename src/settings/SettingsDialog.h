@@ -38,8 +38,8 @@ public:
     QString CountText() const;
 
     // The next opening puts the focus on this cell of the table (table coordinates), where a conversion
-    // failed; if the cell is still there.
-    void OpenAtCell(TableCell cell);
+    // failed, if the cell is still there; none: where it was.
+    void OpenAtCell(std::optional<TableCell> cell);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -53,9 +53,13 @@ QString ApplicationTitle(const QString& executablePath) {
 }
 
 std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent) {
-    return std::make_unique<QMessageBox>(
+    auto box = std::make_unique<QMessageBox>(
         QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
         WithBreaksInLongWords(ErrorBoxText(QString::fromUtf8(error.what()))), QMessageBox::Ok, parent);
+    if (const auto* explained = dynamic_cast<const ExplainedError*>(&error)) {
+        box->setInformativeText(explained->Explanation());
+    }
+    return box;
 }
 
 void ShowError(const std::exception& error, QWidget* parent) {

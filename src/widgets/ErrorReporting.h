@@ -5,11 +5,25 @@
 
 #include <exception>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 
 class QMessageBox;
 class QWidget;
 
 namespace nebulor {
+
+// A failure whose box explains it below the message, in the user's words: which cell is wrong and what
+// would be right. what() is the message as the box shows it on its first line.
+class ExplainedError : public std::runtime_error {
+public:
+    ExplainedError(const std::exception& error, QString explanation)
+        : std::runtime_error(error.what()), explanation_(std::move(explanation)) {}
+    const QString& Explanation() const { return explanation_; }
+
+private:
+    QString explanation_;
+};
 
 // The message with a full stop added when it ends in a character that sorts after ".".
 QString ErrorBoxText(const QString& message);
@@ -23,7 +37,8 @@ QString WithBreaksInLongWords(const QString& text);
 // characters after the first in lower case.
 QString ApplicationTitle(const QString& executablePath);
 
-// The box that reports a failed handler: error icon, one OK button.
+// The box that reports a failed handler: error icon, one OK button; an ExplainedError's explanation below the
+// message.
 std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent);
 
 // Runs one event handler; a failure is shown in the error box and the event loop goes on. No
