@@ -3,8 +3,11 @@
 #include "app/CellErrorWords.h"
 #include "settings/SettingsDialog.h"
 #include "simulation/ArithmeticError.h"
+#include "simulation/NumberConversion.h"
 #include "simulation/TableLoading.h"
 #include "widgets/ErrorReporting.h"
+
+#include <type_traits>
 
 namespace nebulor {
 
@@ -18,18 +21,20 @@ void MainWindow::ShowSettings() {
 }
 
 void MainWindow::LoadTable() {
+    // The error goes on as it came, explained, so that the settings dialog opens at its cell next time.
+    const auto explained = [this](const auto& error, bool overflow) {
+        OpenSettingsAt(error);
+        using Error = std::decay_t<decltype(error)>;
+        return Explained<Error>(error,
+                                CellErrorExplanation(state_.Table, error, state_.DecimalSeparator, overflow));
+    };
     try {
         LoadStateFromTable(state_.Table, state_.Simulation, state_.DecimalSeparator);
         OpenSettingsAt(std::nullopt);
-    } catch (const std::exception& error) {
-        const auto* cell = dynamic_cast<const TableCell*>(&error);
-        if (cell == nullptr) {
-            throw;
-        }
-        OpenSettingsAt(*cell);
-        throw ExplainedError(error,
-                             CellErrorExplanation(state_.Table, *cell, state_.DecimalSeparator,
-                                                  dynamic_cast<const ArithmeticError*>(&error) != nullptr));
+    } catch (const CellError<ConversionError>& error) {
+        throw explained(error, false);
+    } catch (const CellError<ArithmeticError>& error) {
+        throw explained(error, true);
     }
 }
 

@@ -2,12 +2,14 @@
 
 #include "settings/BodyTableModel.h"
 #include "settings/CellText.h"
+#include "widgets/FocusMark.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -210,6 +212,15 @@ bool CellEditor::event(QEvent* event) {
         return true;
     }
     return QLineEdit::event(event);
+}
+
+void CellEditor::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    // The cell has no frame of its own; the focus gets the mark every control has.
+    if (hasFocus()) {
+        QPainter painter(this);
+        PaintFocusMark(painter, rect(), palette());
+    }
 }
 
 void CellEditor::focusOutEvent(QFocusEvent* event) {

@@ -56,8 +56,8 @@ std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget
     auto box = std::make_unique<QMessageBox>(
         QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
         WithBreaksInLongWords(ErrorBoxText(QString::fromUtf8(error.what()))), QMessageBox::Ok, parent);
-    if (const auto* explained = dynamic_cast<const ExplainedError*>(&error)) {
-        box->setInformativeText(explained->Explanation());
+    if (const auto* explanation = dynamic_cast<const Explanation*>(&error)) {
+        box->setInformativeText(explanation->Text());
     }
     return box;
 }

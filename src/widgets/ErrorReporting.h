@@ -5,7 +5,6 @@
 
 #include <exception>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 
 class QMessageBox;
@@ -13,16 +12,22 @@ class QWidget;
 
 namespace nebulor {
 
-// A failure whose box explains it below the message, in the user's words: which cell is wrong and what
-// would be right. what() is the message as the box shows it on its first line.
-class ExplainedError : public std::runtime_error {
+// What the error box shows below a failure's message, in the user's words: which cell is wrong and what
+// would be right.
+class Explanation {
 public:
-    ExplainedError(const std::exception& error, QString explanation)
-        : std::runtime_error(error.what()), explanation_(std::move(explanation)) {}
-    const QString& Explanation() const { return explanation_; }
+    explicit Explanation(QString text) : text_(std::move(text)) {}
+    virtual ~Explanation() = default;
+    const QString& Text() const { return text_; }
 
 private:
-    QString explanation_;
+    QString text_;
+};
+
+// A failure of the given kind that comes with an explanation; caught as its kind, shown with both.
+template <typename Error> class Explained : public Error, public Explanation {
+public:
+    Explained(const Error& error, QString text) : Error(error), Explanation(std::move(text)) {}
 };
 
 // The message with a full stop added when it ends in a character that sorts after ".".
@@ -37,8 +42,7 @@ QString WithBreaksInLongWords(const QString& text);
 // characters after the first in lower case.
 QString ApplicationTitle(const QString& executablePath);
 
-// The box that reports a failed handler: error icon, one OK button; an ExplainedError's explanation below the
-// message.
+// The box that reports a failed handler: error icon, one OK button; an Explanation below the message.
 std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent);
 
 // Runs one event handler; a failure is shown in the error box and the event loop goes on. No

@@ -21,10 +21,11 @@ double Luminance(const QColor& color) {
     return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
 }
 
-// What a focus mark may lie on or beside.
+// What a focus mark may lie on or beside: faces, fields, windows, the white drawing surface, and the
+// selected text of a cell, which starts right inside the mark.
 QList<QColor> Surroundings(const QPalette& palette) {
     return {palette.color(QPalette::Button), palette.color(QPalette::Base), palette.color(QPalette::Window),
-            Qt::white};
+            Qt::white, palette.color(QPalette::Active, QPalette::Highlight)};
 }
 
 } // namespace
@@ -39,15 +40,32 @@ QColor FocusMarkColor(const QPalette& palette) {
     // A little above the minimum, so that rounding on the way to the screen never takes it below.
     constexpr double Wanted = MinimumFocusContrast + 0.5;
     const QList<QColor> around = Surroundings(palette);
-    QColor mark = palette.color(QPalette::Active, QPalette::Highlight).toHsv();
-    const auto enough = [&](const QColor& color) {
-        return std::all_of(around.begin(), around.end(),
-                           [&](const QColor& other) { return ContrastRatio(color, other) >= Wanted; });
+    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight).toHsv();
+    const auto worst = [&](const QColor& color) {
+        double lowest = 21.0;
+        for (const QColor& other : around) {
+            lowest = std::min(lowest, ContrastRatio(color, other));
+        }
+        return lowest;
     };
-    while (!enough(mark) && mark.value() > 0) {
-        mark.setHsv(mark.hsvHue(), mark.hsvSaturation(), std::max(0, mark.value() - 8));
+    // The highlight's hue, darker first and then lighter, the first shade that stands out; failing that (a
+    // dark highlight, which no dark shade stands out against), the same in grey; failing that too, the shade
+    // that stands out best.
+    QColor best = highlight;
+    for (const int saturation : {highlight.hsvSaturation(), 0}) {
+        for (const int direction : {-1, 1}) {
+            for (int value = highlight.value(); value >= 0 && value <= 255; value += direction * 4) {
+                const QColor shade = QColor::fromHsv(highlight.hsvHue(), saturation, value);
+                if (worst(shade) >= Wanted) {
+                    return shade.toRgb();
+                }
+                if (worst(shade) > worst(best)) {
+                    best = shade;
+                }
+            }
+        }
     }
-    return mark.toRgb();
+    return best.toRgb();
 }
 
 void PaintFocusMark(QPainter& painter, const QRect& rect, const QPalette& palette) {

@@ -19,7 +19,7 @@ constexpr double MinimumFocusContrast = 3.0;
 double ContrastRatio(const QColor& a, const QColor& b);
 
 // The palette's highlight, darkened as far as it takes to stand out against the faces of buttons, fields,
-// windows and the white drawing surface.
+// windows, the white drawing surface and the highlight itself.
 QColor FocusMarkColor(const QPalette& palette);
 
 // The frame along the inside of rect.
