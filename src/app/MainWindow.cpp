@@ -5,7 +5,8 @@
 #include "app/SpeedBar.h"
 #include "app/SurfaceDescription.h"
 #include "app/SurfaceView.h"
-#include "export/UserLocale.h"
+#include "app/UserLocale.h"
+#include "files/ErrorSentence.h"
 #include "widgets/Announcer.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/ErrorReporting.h"
@@ -83,10 +84,10 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
         drawingSurface_->PaintChanges();
         drawingSurface_->TellWordsChanged();
     });
-    connect(runControl_, &RunController::RunFailed, this, [this](const std::exception& error) {
-        announcer_->Announce(
-            RunFailedWords(runControl_->StepsTaken(), ErrorBoxText(QString::fromUtf8(error.what()))));
-        ShowError(error, this);
+    connect(runControl_, &RunController::RunFailed, this, [this](const QString& message) {
+        announcer_->Announce(RunFailedWords(runControl_->StepsTaken(),
+                                            QString::fromStdString(ErrorSentence(message.toStdString()))));
+        ShowError(message, this);
     });
     drawingSurface_->SetResizeHandler([this] { Guarded(this, [this] { RedrawAtNewSize(); }); });
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());

@@ -13,7 +13,7 @@ namespace nebulor {
 
 void MainWindow::ShowSettings() {
     StopRun();
-    if (settingsDialog_->exec() == QDialog::Accepted) {
+    if (settingsDialog_->Edit() == QDialog::Accepted) {
         // A bad cell throws here and ends the command: the picture and CurrentBuffer stay as they were.
         LoadTable();
     }

@@ -75,11 +75,11 @@ void RunController::Tick() {
         }
         emit SurfaceChanged();
         if (progress.Last.Fault != nullptr) {
-            emit RunFailed(ArithmeticError(progress.Last.Fault));
+            emit RunFailed(QString::fromUtf8(ArithmeticError(progress.Last.Fault).what()));
         }
     } catch (const std::exception& error) {
         Finish(RunEnd::Failure);
-        emit RunFailed(error);
+        emit RunFailed(QString::fromUtf8(error.what()));
     }
 }
 

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -134,6 +133,12 @@ QString SettingsDialog::CountText() const {
     return QStringLiteral("Število nebesnih teles: ") + QString::number(state_.BodyCount);
 }
 
+int SettingsDialog::Edit() {
+    // Without its snapshot the dialog does not open: a Cancel would give back an older table.
+    PrepareToEdit();
+    return exec();
+}
+
 void SettingsDialog::PrepareToEdit() {
     // The file commands fill the store while the dialog is hidden.
     model_->Reload();
@@ -193,13 +198,6 @@ void SettingsDialog::EnableAddAndDelete() {
     }
     addButton_->setEnabled(canAdd);
     deleteButton_->setEnabled(canDelete);
-}
-
-void SettingsDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        Guarded(this, [this] { PrepareToEdit(); });
-    }
 }
 
 void SettingsDialog::keyPressEvent(QKeyEvent* event) {

@@ -28,7 +28,11 @@ public:
     SettingsDialog(BodyTable& table, SimulationState& state, QWidget* parent = nullptr);
     ~SettingsDialog() override;
 
-    // Runs each time the dialog opens.
+    // The Settings command's opening: PrepareToEdit, then the dialog, modal, until it closes; its result.
+    // Shown again by the window system while it is open (restored from an icon, say), the dialog prepares
+    // nothing again, so Cancel still gives back the table of this opening.
+    int Edit();
+    // The table as the store holds it, the count, and the Cancel snapshot: once per opening.
     void PrepareToEdit();
     void AddBody();
     void DeleteBody();
@@ -42,7 +46,6 @@ public:
     void OpenAtCell(std::optional<TableCell> cell);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -29,6 +29,23 @@ SettingsDialogControls Controls(const SettingsDialog& dialog) {
     return SettingsDialogControls(dialog);
 }
 
+// Counts the show events that come from the window system, as a restore from an icon sends them.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~ShowCounter() override { widget_.removeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        spontaneous += event->type() == QEvent::Show && event->spontaneous();
+        return false;
+    }
+
+    int spontaneous = 0;
+
+private:
+    QWidget& widget_;
+};
+
 class SettingsCommandTest : public testing::Test {
 protected:
     SettingsCommandTest() : window(state), dialog(state.Table, state.Simulation, &window) {
@@ -202,6 +219,34 @@ TEST_F(SettingsCommandTest, DeletingEveryBodyLeavesAnEmptyPicture) {
     EXPECT_EQ(state.Simulation.BodyCount, 0);
     const Pixel* pixels = state.Display.Bits();
     EXPECT_TRUE(std::all_of(pixels, pixels + 700 * 400, [](Pixel p) { return p == White; }));
+}
+
+// Restored from an icon, the open dialog is shown again by the window system: no new opening, so Cancel
+// gives back the table as the command opened it, not as it was when the dialog came back.
+TEST_F(SettingsCommandTest, ShownAgainWhileOpenThenCancelRestoresTheTableOfTheOpening) {
+    int shownAgain = 0;
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
+        const SettingsDialogControls controls = Controls(open);
+        Click(controls.AddButton);
+        CellEditor* editor = controls.Grid->CurrentEditor();
+        ASSERT_NE(editor, nullptr);
+        // Whether the window system's activation has selected the text yet depends on timing: select it here.
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Zemlja"));
+        ASSERT_EQ(state.Table.Cell(1, NameRow), "Zemlja");
+
+        const ShowCounter counter(open);
+        open.showMinimized();
+        open.showNormal();
+        shownAgain = counter.spontaneous;
+        EXPECT_TRUE(open.isVisible());
+        Click(controls.CancelButton);
+    });
+    ui.SettingsAction->trigger();
+    EXPECT_EQ(shownAgain, 1);
+    EXPECT_EQ(state.Simulation.BodyCount, 2);
+    EXPECT_EQ(state.Table.ColCount(), 3);
+    EXPECT_EQ(state.Table.Cell(1, NameRow), "Sonce");
 }
 
 } // namespace

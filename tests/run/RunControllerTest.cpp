@@ -5,6 +5,7 @@
 
 #include "simulation/ArithmeticError.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -144,10 +145,8 @@ TEST_F(RunControllerTest, AFaultEndsTheRunAndIsShownBeforeItIsReported) {
     // Centres 2e308 apart: the distance leaves the double range in the first step.
     UseBodies({{-1e308, 0.0}, {1e308, 0.0}});
     std::vector<std::string> reports;
-    bool arithmetic = false;
-    QObject::connect(&control, &RunController::RunFailed, [&](const std::exception& error) {
-        reports.push_back(error.what());
-        arithmetic = dynamic_cast<const ArithmeticError*>(&error) != nullptr;
+    QObject::connect(&control, &RunController::RunFailed, [&](const QString& message) {
+        reports.push_back(message.toStdString());
         EXPECT_EQ(control.State(), RunState::Idle);
         EXPECT_FALSE(timer.isActive());
         EXPECT_EQ(shown, 1);
@@ -159,10 +158,24 @@ TEST_F(RunControllerTest, AFaultEndsTheRunAndIsShownBeforeItIsReported) {
     control.Tick();
     control.Tick();
     EXPECT_EQ(reports, std::vector<std::string>{OverflowMessage});
-    EXPECT_TRUE(arithmetic);
     EXPECT_EQ(control.LastEnd(), RunController::RunEnd::Failure);
     EXPECT_EQ(control.StepsTaken(), 1);
     EXPECT_EQ(state.CurrentBuffer, 0);
+}
+
+TEST_F(RunControllerTest, AFaultIsToldAlsoToAReceiverOfAnotherThread) {
+    // A queued connection copies the signal's arguments; the message is one Qt knows how to copy.
+    UseBodies({{-1e308, 0.0}, {1e308, 0.0}});
+    QObject receiver;
+    std::vector<std::string> reports;
+    QObject::connect(
+        &control, &RunController::RunFailed, &receiver,
+        [&](const QString& message) { reports.push_back(message.toStdString()); }, Qt::QueuedConnection);
+    control.Start(700, 400);
+    control.Tick();
+    EXPECT_TRUE(reports.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, std::vector<std::string>{OverflowMessage});
 }
 
 } // namespace

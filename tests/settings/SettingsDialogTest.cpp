@@ -86,7 +86,9 @@ protected:
         return std::make_unique<SettingsDialog>(state.Table, state.Simulation);
     }
 
+    // As the Settings command opens it, without the nested loop of its modal run.
     void Open() {
+        dialog->PrepareToEdit();
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
