@@ -17,6 +17,7 @@
 #include <QValidator>
 
 #include <limits>
+#include <utility>
 
 namespace nebulor {
 
@@ -141,14 +142,6 @@ CellEditor::CellEditor(BodyTableModel& model, const QModelIndex& cell, QWidget* 
     setMaxLength(std::numeric_limits<int>::max());
     setValidator(new CellTextValidator(this));
     connect(this, &QLineEdit::textEdited, this, &CellEditor::Store);
-    // Qt's line editor drops its selection a moment after its window is shown; the cell keeps its text
-    // selected until the user comes to it, so that arriving by Tab changes nothing a screen reader would
-    // read before the focus.
-    connect(this, &QLineEdit::selectionChanged, this, [this] {
-        if (arrived_ && !keying_ && !hasFocus() && !hasSelectedText() && !text().isEmpty()) {
-            selectAll();
-        }
-    });
 }
 
 QString CellEditor::Place() const {
@@ -158,7 +151,17 @@ QString CellEditor::Place() const {
 void CellEditor::Arrive() {
     arrived_ = true;
     ShowCell();
-    selectAll();
+    SelectWholeText();
+}
+
+void CellEditor::SelectWholeText() {
+    // A screen reader speaks a selection that changes anywhere in a shown window, focus or not ("Sonce
+    // izbrano" while the focus is on a button): there, away from the focus, the selection waits for it.
+    if (hasFocus() || !window()->isVisible()) {
+        selectAll();
+    } else {
+        selectOnFocus_ = true;
+    }
 }
 
 void CellEditor::ShowCell() {
@@ -176,7 +179,7 @@ void CellEditor::ShowCell() {
     }
     // Text changed from outside while the user is elsewhere is new to them, as on arrival.
     if (!hasFocus()) {
-        selectAll();
+        SelectWholeText();
     }
 }
 
@@ -211,6 +214,11 @@ bool CellEditor::event(QEvent* event) {
         ShowToolTip(*static_cast<QHelpEvent*>(event));
         return true;
     }
+    // Qt's line editor drops the selection of an editor without the focus when its window becomes active,
+    // which a screen reader would speak; the cell keeps what the user left selected.
+    if (event->type() == QEvent::WindowActivate && !hasFocus()) {
+        return QWidget::event(event); // NOLINT(bugprone-parent-virtual-call)
+    }
     return QLineEdit::event(event);
 }
 
@@ -223,6 +231,14 @@ void CellEditor::paintEvent(QPaintEvent* event) {
     }
 }
 
+void CellEditor::focusInEvent(QFocusEvent* event) {
+    // A click places the cursor itself.
+    if (std::exchange(selectOnFocus_, false) && event->reason() != Qt::MouseFocusReason) {
+        selectAll();
+    }
+    QLineEdit::focusInEvent(event);
+}
+
 void CellEditor::focusOutEvent(QFocusEvent* event) {
     // Qt's line editor drops its selection when the focus leaves; this one keeps it, so that coming back
     // finds the text as it was left, and a screen reader does not hear a selection go from a cell being left.
@@ -232,7 +248,6 @@ void CellEditor::focusOutEvent(QFocusEvent* event) {
 }
 
 void CellEditor::keyPressEvent(QKeyEvent* event) {
-    const QScopedValueRollback keying(keying_, true);
     if (KeepsKey(event->key())) {
         event->accept();
         return;

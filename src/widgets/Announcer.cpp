@@ -2,15 +2,22 @@
 
 #include <QAccessible>
 #include <QAccessibleObject>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
+#include <utility>
 
 namespace nebulor {
 
 namespace {
 
-class AnnouncerAccessible : public QAccessibleObject {
+// Long enough for a reader busy with the focus and other events to come to it.
+constexpr std::chrono::seconds AnnouncementLife{30};
+
+class AnnouncementAccessible : public QAccessibleObject {
 public:
-    explicit AnnouncerAccessible(Announcer* announcer) : QAccessibleObject(announcer) {}
+    explicit AnnouncementAccessible(Announcement* announcement) : QAccessibleObject(announcement) {}
 
     QAccessibleInterface* parent() const override {
         return QAccessible::queryAccessibleInterface(object()->parent());
@@ -19,15 +26,15 @@ public:
     QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
     QString text(QAccessible::Text kind) const override {
-        return kind == QAccessible::Name ? static_cast<const Announcer*>(object())->Text() : QString();
+        return kind == QAccessible::Name ? static_cast<const Announcement*>(object())->Text() : QString();
     }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }
 };
 
-QAccessibleInterface* AnnouncerAccessibility(const QString& className, QObject* object) {
-    if (className == QLatin1String(Announcer::staticMetaObject.className())) {
-        return new AnnouncerAccessible(static_cast<Announcer*>(object));
+QAccessibleInterface* AnnouncementAccessibility(const QString& className, QObject* object) {
+    if (className == QLatin1String(Announcement::staticMetaObject.className())) {
+        return new AnnouncementAccessible(static_cast<Announcement*>(object));
     }
     return nullptr;
 }
@@ -35,20 +42,20 @@ QAccessibleInterface* AnnouncerAccessibility(const QString& className, QObject* 
 } // namespace
 
 Announcer::Announcer(QWidget* window) : QObject(window) {
-    QAccessible::installFactory(AnnouncerAccessibility);
+    QAccessible::installFactory(AnnouncementAccessibility);
 }
 
 void Announcer::Announce(const QString& text) {
     text_ = text;
     // A new notification each time, as a reader sees it: one that caches names reads the new text, and
     // none takes it for the one it has already read. Orca reads a notification when it appears.
-    if (QAccessible::isActive()) {
-        QAccessible::deleteAccessibleInterface(
-            QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
-    }
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    auto* announcement = new Announcement(text, static_cast<QWidget*>(parent()));
+    QTimer::singleShot(AnnouncementLife, announcement, &QObject::deleteLater);
+    QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }
+
+Announcement::Announcement(QString text, QWidget* window) : QObject(window), text_(std::move(text)) {}
 
 void PresentFocusAgain(QWidget& control) {
     if (!control.hasFocus() || !QAccessible::isActive()) {

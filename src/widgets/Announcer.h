@@ -4,8 +4,10 @@
 //
 // Qt 6.4 has no announcement for screen readers, and its AT-SPI bridge tells of a changed name without the
 // name, which Orca 43 then cannot speak. What Orca does speak, from any window of the program and whatever
-// has the focus, is a notification appearing: "obvestilo" and its text. An Announcer is such a notification,
-// unseen, that appears anew with every text.
+// has the focus, is a notification appearing: "obvestilo" and its text. An Announcer makes such a
+// notification, unseen, for every text: one object each, kept a while, since Orca reads a notification
+// some time after it appears, and one gone by then is dropped unread (a run continued and halted within
+// the same tenth of a second).
 
 #include <QObject>
 #include <QString>
@@ -23,6 +25,17 @@ public:
     void Announce(const QString& text);
     // The last text announced; empty before the first.
     QString Text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// One announced text, as a notification of the window that announced it.
+class Announcement : public QObject {
+    Q_OBJECT
+public:
+    Announcement(QString text, QWidget* window);
+    const QString& Text() const { return text_; }
 
 private:
     QString text_;
