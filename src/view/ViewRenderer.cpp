@@ -1,0 +1,336 @@
+#include "view/ViewRenderer.h"
+
+#include "view/Palette.h"
+#include "view/ViewTexts.h"
+#include "view/ViewTransform.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace nebulor {
+
+namespace {
+
+// The close approach's red, as the Parts paint the pair, and a darker red for the line that tells of it.
+constexpr QRgb HaltRed = 0xFFFF0000;
+constexpr QRgb HaltTextRed = 0xFFB00020;
+constexpr QRgb ScaleInk = 0xFF202020;
+// Behind a text: the paths still show through, a little.
+constexpr QRgb TextBacking = 0xDCFFFFFF;
+// A disc larger than this many pixels across covers any image anyway.
+constexpr double LargestDisc = 1e5;
+// How much straighter than its estimated length a bridge over a dropped stretch must be (see BridgeFits).
+constexpr double StraightEnough = 0.95;
+
+double Length(const Vector2& a, const Vector2& b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// Where a body's path jumps over a stretch the store dropped, a straight line stands for what it left out
+// when the body went nearly straight: the line is almost as long as the body's speed at both ends makes the
+// way it went. Around an orbit the way is far longer than the line, which would cut across the picture.
+bool BridgeFits(const Vector2* before, const Vector2& last, const Vector2& next, const Vector2* after,
+                int64_t steps) {
+    double speed = 0.0;
+    int speeds = 0;
+    if (before != nullptr) {
+        speed += Length(*before, last);
+        ++speeds;
+    }
+    if (after != nullptr) {
+        speed += Length(next, *after);
+        ++speeds;
+    }
+    if (speeds == 0) {
+        return false;
+    }
+    const double way = speed / speeds * static_cast<double>(steps);
+    return std::isfinite(way) && Length(last, next) >= StraightEnough * way;
+}
+
+// Draws the segments of every body between rows of the store, the rows' bodies in the view's frame.
+class PathPainter {
+public:
+    PathPainter(const ViewState& state, QSize size, int stride, PathRaster& raster)
+        : state_(state), transform_(state, size), stride_(stride), width_(PathWidth(state.Zoom)),
+          raster_(raster) {
+        for (int body = 1; body < stride_; ++body) {
+            colours_[body] = BodyColour(body, state.Names).rgb();
+        }
+    }
+
+    Vector2 Point(const Vector2* row, int body) const { return InFrame(state_, row[body], row[0]); }
+
+    QRect Segments(const Vector2* from, const Vector2* to) {
+        QRect changed;
+        for (int body = 1; body < stride_; ++body) {
+            changed |= Segment(body, Point(from, body), Point(to, body));
+        }
+        return changed;
+    }
+
+    QRect Segment(int body, const Vector2& from, const Vector2& to) {
+        return raster_.DrawSegment(body, transform_.ToImage(from), transform_.ToImage(to), colours_[body],
+                                   width_);
+    }
+
+private:
+    const ViewState& state_;
+    ViewTransform transform_;
+    int stride_;
+    double width_;
+    PathRaster& raster_;
+    PerBody<QRgb> colours_{};
+};
+
+QColor Colour(QRgb rgba) {
+    return QColor::fromRgba(rgba);
+}
+
+QFont TextFont(QSize size) {
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(TextPixels(size));
+    return font;
+}
+
+// Text with a backing that keeps it legible over paths; `box` is where it goes, `flags` how.
+void DrawBackedText(QPainter& painter, const QRectF& box, int flags, const QString& text, QRgb ink) {
+    const QRectF used = painter.boundingRect(box, flags, text);
+    const double pad = painter.fontMetrics().height() / 6.0;
+    painter.fillRect(used.adjusted(-pad, -pad / 2, pad, pad / 2), Colour(TextBacking));
+    painter.setPen(Colour(ink));
+    painter.drawText(box, flags, text);
+}
+
+} // namespace
+
+double PathWidth(double zoom) {
+    return std::clamp(2.0 * std::sqrt(std::sqrt(zoom)), 2.0, 4.0);
+}
+
+double DiscRadius(int32_t radius, double zoom) {
+    return std::clamp(radius * zoom, 1.5, LargestDisc);
+}
+
+int TextPixels(QSize image) {
+    return std::clamp(image.height() / 60, 12, 32);
+}
+
+QRect ViewRenderer::UpdatePaths(QSize size, const ViewState& state, const PathStore& paths) {
+    const LayerKey key{size,         state.Zoom,         state.Pan.x, state.Pan.y,
+                       state.Trails, state.CentreOfMass, state.Names, paths.Generation()};
+    if (!key_ || *key_ != key) {
+        if (layer_.size() != size) {
+            layer_ = QImage(size, QImage::Format_RGB32);
+        }
+        key_ = key;
+        return RedrawPaths(state, paths);
+    }
+    if (!state.Trails || drawnTo_ == paths.Steps()) {
+        return {};
+    }
+    return DrawStepsSince(state, paths);
+}
+
+QRect ViewRenderer::RedrawPaths(const ViewState& state, const PathStore& paths) {
+    layer_.fill(Qt::white);
+    raster_.Begin(layer_);
+    drawnTo_ = paths.Steps();
+    if (!state.Trails || layer_.isNull()) {
+        return layer_.rect();
+    }
+    const int stride = paths.Stride();
+    const std::vector<PathPiece> pieces = paths.Pieces();
+    PathPainter painter(state, layer_.size(), stride, raster_);
+    // Body by body, which keeps each path's pixels at hand while it is drawn; a body drawn later lies over
+    // one drawn earlier.
+    for (int body = 1; body < stride; ++body) {
+        const Vector2* before = nullptr; // the row before `last`, in the same stretch
+        const Vector2* last = nullptr;
+        int64_t lastStep = 0;
+        for (const PathPiece& piece : pieces) {
+            if (piece.Rows == 0) {
+                continue;
+            }
+            const Vector2* first = piece.Points;
+            if (last != nullptr) {
+                const Vector2 from = painter.Point(last, body);
+                const Vector2 to = painter.Point(first, body);
+                if (piece.FirstStep == lastStep + 1) {
+                    painter.Segment(body, from, to);
+                } else {
+                    const Vector2 beforeFrom = before != nullptr ? painter.Point(before, body) : Vector2{};
+                    const Vector2 afterTo = piece.Rows > 1 ? painter.Point(first + stride, body) : Vector2{};
+                    if (BridgeFits(before != nullptr ? &beforeFrom : nullptr, from, to,
+                                   piece.Rows > 1 ? &afterTo : nullptr, piece.FirstStep - lastStep)) {
+                        painter.Segment(body, from, to);
+                    }
+                }
+            }
+            Vector2 previous = painter.Point(first, body);
+            for (int row = 1; row < piece.Rows; ++row) {
+                const Vector2 next = painter.Point(first + static_cast<std::ptrdiff_t>(row) * stride, body);
+                painter.Segment(body, previous, next);
+                previous = next;
+            }
+            last = first + static_cast<std::ptrdiff_t>(piece.Rows - 1) * stride;
+            before = piece.Rows > 1 ? last - stride : nullptr;
+            lastStep = piece.FirstStep + piece.Rows - 1;
+        }
+    }
+    return layer_.rect();
+}
+
+QRect ViewRenderer::DrawStepsSince(const ViewState& state, const PathStore& paths) {
+    const std::vector<PathPiece> pieces = paths.Pieces();
+    // The stretch that holds the last step drawn; every one after it must follow on without a gap.
+    auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const PathPiece& p) {
+        return p.FirstStep <= drawnTo_ && drawnTo_ < p.FirstStep + p.Rows;
+    });
+    if (piece == pieces.end()) {
+        return RedrawPaths(state, paths);
+    }
+    for (auto next = piece + 1; next != pieces.end(); ++next) {
+        if (next->FirstStep != (next - 1)->FirstStep + (next - 1)->Rows) {
+            return RedrawPaths(state, paths);
+        }
+    }
+    const int stride = paths.Stride();
+    PathPainter painter(state, layer_.size(), stride, raster_);
+    QRect changed;
+    const Vector2* last = piece->Points + static_cast<std::ptrdiff_t>(drawnTo_ - piece->FirstStep) * stride;
+    int row = static_cast<int>(drawnTo_ - piece->FirstStep) + 1;
+    for (; piece != pieces.end(); ++piece, row = 0) {
+        for (; row < piece->Rows; ++row) {
+            const Vector2* next = piece->Points + static_cast<std::ptrdiff_t>(row) * stride;
+            changed |= painter.Segments(last, next);
+            last = next;
+        }
+    }
+    drawnTo_ = paths.Steps();
+    return changed;
+}
+
+void ViewRenderer::Render(QImage& image, const ViewState& state, const PathStore& paths,
+                          const ViewScene& scene) {
+    UpdatePaths(image.size(), state, paths);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, layer_);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    DrawOverlay(painter, image.size(), state, paths, scene);
+}
+
+void ViewRenderer::DrawOverlay(QPainter& painter, QSize size, const ViewState& state, const PathStore& paths,
+                               const ViewScene& scene) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const ViewTransform transform(state, size);
+    const Vector2& centre = paths.CentreOfMass();
+    const QRectF image(QPointF(0, 0), QSizeF(size));
+    const auto disc = [&](const Vector2& position, int32_t radius, const QColor& fill, const QColor& outline,
+                          double ring) {
+        const QPointF at = transform.ToImage(InFrame(state, position, centre));
+        const double r = DiscRadius(radius, transform.Zoom());
+        const QRectF box(at.x() - r, at.y() - r, 2 * r, 2 * r);
+        if (!box.adjusted(-ring - 2, -ring - 2, ring + 2, ring + 2).intersects(image)) {
+            return;
+        }
+        painter.setPen(QPen(outline, 1.0));
+        painter.setBrush(fill);
+        painter.drawEllipse(box);
+        if (ring > 0) {
+            painter.setPen(QPen(fill, 2.0));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(box.adjusted(-ring, -ring, ring, ring));
+        }
+    };
+    for (int body = 1; body <= paths.BodyCount(); ++body) {
+        const QColor fill = BodyColour(body, state.Names);
+        disc(paths.Position(body), paths.Radius(body), fill, OutlineColour(fill), 0.0);
+    }
+    const bool halted = scene.Halt != nullptr && !scene.Halt->IsEmpty();
+    if (halted) {
+        // Red over their own colours, with a ring that sets them apart from any body's colour.
+        const QColor red = Colour(HaltRed);
+        for (const ClosePair& pair : *scene.Halt) {
+            disc(pair.FirstAt, paths.Radius(pair.First), red, OutlineColour(red), 4.0);
+            disc(pair.SecondAt, paths.Radius(pair.Second), red, OutlineColour(red), 4.0);
+        }
+    }
+    const QFont font = TextFont(size);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    if (state.Names) {
+        for (int body = 1; body <= paths.BodyCount(); ++body) {
+            const QString name = body <= scene.Names.size() && !scene.Names[body - 1].trimmed().isEmpty()
+                                     ? scene.Names[body - 1].trimmed()
+                                     : QString::number(body);
+            const QPointF at = transform.ToImage(InFrame(state, paths.Position(body), centre));
+            const double r = DiscRadius(paths.Radius(body), transform.Zoom());
+            const double gap = metrics.averageCharWidth() / 2 + 1;
+            const double width = metrics.horizontalAdvance(name);
+            // Beside the disc on its right, or on its left where the right has no room.
+            double x = at.x() + r + gap;
+            if (x + width > size.width() && at.x() - r - gap - width >= 0) {
+                x = at.x() - r - gap - width;
+            }
+            const double baseline = at.y() + (metrics.ascent() - metrics.descent()) / 2;
+            if (x > size.width() || x + width < 0 || baseline - metrics.ascent() > size.height() ||
+                baseline + metrics.descent() < 0) {
+                continue;
+            }
+            // A white halo keeps the name legible over paths and other discs: the text drawn white a pixel
+            // off in every direction (glyphs come from Qt's cache, which stroking an outline would not use).
+            const QPointF origin(x, baseline);
+            painter.setPen(Qt::white);
+            for (const QPointF offset : {QPointF(-1, -1), QPointF(0, -1), QPointF(1, -1), QPointF(-1, 0),
+                                         QPointF(1, 0), QPointF(-1, 1), QPointF(0, 1), QPointF(1, 1)}) {
+                painter.drawText(origin + offset, name);
+            }
+            painter.setPen(OutlineColour(BodyColour(body, true)));
+            painter.drawText(origin, name);
+        }
+    }
+    const double margin = std::max(4.0, metrics.height() / 2);
+    double bottom = size.height() - margin;
+    if (state.Scale) {
+        painter.setPen(Colour(ScaleInk));
+        const QString corner =
+            StepLine(paths.Steps()) + QLatin1Char('\n') + TimeLine(paths.Steps(), scene.DecimalSeparator);
+        const QRectF cornerBox(margin, margin, size.width() - 2 * margin, bottom - margin);
+        DrawBackedText(painter, cornerBox, Qt::AlignRight | Qt::AlignBottom, corner, ScaleInk);
+        const double longest = std::clamp(size.width() / 6.0, 60.0, 240.0);
+        const double length = ScaleLength(transform.Zoom(), longest);
+        const double bar = length * transform.Zoom();
+        const double y = bottom - metrics.descent();
+        const double tick = metrics.height() / 3;
+        const QString label = LengthInWords(length, scene.DecimalSeparator);
+        const QRectF labelBox(margin, margin, std::max(bar, metrics.horizontalAdvance(label)),
+                              y - tick - margin - 2);
+        DrawBackedText(painter, labelBox, Qt::AlignLeft | Qt::AlignBottom, label, ScaleInk);
+        painter.setPen(QPen(Colour(ScaleInk), 2.0, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(margin, y), QPointF(margin + bar, y));
+        painter.drawLine(QPointF(margin, y - tick), QPointF(margin, y));
+        painter.drawLine(QPointF(margin + bar, y - tick), QPointF(margin + bar, y));
+        bottom -= 2 * metrics.lineSpacing() + margin;
+    }
+    if (halted) {
+        QFont bold = font;
+        bold.setBold(true);
+        painter.setFont(bold);
+        const QRectF box(margin, margin, size.width() - 2 * margin, bottom - margin);
+        DrawBackedText(painter, box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
+                       HaltLine(scene.Names, *scene.Halt, paths.Steps()), HaltTextRed);
+    }
+    painter.restore();
+}
+
+} // namespace nebulor
