@@ -61,6 +61,16 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "ploščo z gumbi. Z --trails pokaže še poti teles, vsako v svoji svetli barvi: kjer leži\n"
     "telo, je vsaka slikovna pika taka kot v oknu, drugod so poti.\n"
     "\n"
+    "--view in --fit narišeta sliko v novem pogledu, kot ga ponuja meni Pogled v oknu: telesa\n"
+    "so glajeni krogi s temnim robom, vsaj 3 slikovne pike široki. --view sprejme z vejicami\n"
+    "ločen seznam izbir: trails (sled vsakega telesa, debela vsaj 2 slikovni piki), names\n"
+    "(vsako telo v svoji temni barvi, z imenom ob njem), com (težišče sistema v središču\n"
+    "slike) in scale (merilo v enotah dolžine tabele ter število korakov in čas v kotu).\n"
+    "--fit prilagodi povečavo in središče, da so na sliki vsa telesa in, s trails, vse njihove\n"
+    "poti, z robom okoli. Brez --fit je povečava 1:1. Tek, ki se ustavi ob bližnjem srečanju,\n"
+    "pokaže srečani telesi rdeči in vrstico, ki pove, kateri telesi sta se srečali v katerem\n"
+    "koraku. --trails velja le za sliko brez --view in --fit.\n"
+    "\n"
     "Ob bližnjem srečanju se tek ustavi kot v oknu: tabela se konča s stanjem po tem koraku,\n"
     "slika pokaže par v rdeči barvi, program pove, kateri telesi sta se srečali v katerem\n"
     "koraku, in konča z izhodnim stanjem 0. Ob računski napaki tabela in slika pokažeta tek do\n"
@@ -68,11 +78,13 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "mogoče dokončati ali tek prekinete (Ctrl+C), ostane stara na njenem mestu taka, kot je\n"
     "bila.\n"
     "\n"
-    "Primera s sceno, ki jo namesti paket za Debian:\n"
+    "Primeri s sceno, ki jo namesti paket za Debian:\n"
     "  nebulor --trajectory tir.csv --steps 100000 --every 100 \\\n"
     "      /usr/share/nebulor/scenes/obroci.nbl\n"
     "  nebulor --picture orbite.png --steps 100000 --trails --size 1000x800 \\\n"
-    "      /usr/share/nebulor/scenes/obroci.nbl\n");
+    "      /usr/share/nebulor/scenes/obroci.nbl\n"
+    "  nebulor --picture prosojnica.png --steps 20000 --size 1920x1080 \\\n"
+    "      --view trails,names,scale --fit /usr/share/nebulor/scenes/obroci.nbl\n");
 
 // The bytes of the argument that was decoded as text, or of its part after "=": the decoded text loses
 // bytes that are not UTF-8, and a file's name must keep them.
@@ -135,13 +147,19 @@ CommandLine::CommandLine()
       trails_(QStringLiteral("trails"), QStringLiteral("Na sliki pokaže poti teles.")),
       size_(QStringLiteral("size"),
             QStringLiteral("Velikost risalne površine na sliki v slikovnih pikah (privzeto 700x400)."),
-            QStringLiteral("ŠxV")) {
+            QStringLiteral("ŠxV")),
+      view_(QStringLiteral("view"),
+            QStringLiteral("Sliko nariše v novem pogledu z izbirami trails, names, com in scale, ločenimi z "
+                           "vejicami."),
+            QStringLiteral("izbire")),
+      fit_(QStringLiteral("fit"),
+           QStringLiteral("Na sliki v novem pogledu prilagodi povečavo telesom in potem.")) {
     // Qt's options are written with one dash (-platform), so a single dash starts a long option here too.
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.setApplicationDescription(
         QStringLiteral("Nebulor: animacija nebesnih teles pod vplivom medsebojne gravitacije."));
     for (const QCommandLineOption& option :
-         {help_, version_, trajectory_, picture_, steps_, every_, trails_, size_}) {
+         {help_, version_, trajectory_, picture_, steps_, every_, trails_, size_, view_, fit_}) {
         parser_.addOption(option);
     }
     parser_.addPositionalArgument(QStringLiteral("datoteka"),
@@ -223,8 +241,18 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
             request.Width = size->first;
             request.Height = size->second;
         }
+        if (parser_.isSet(view_)) {
+            request.View = ViewChoices();
+        }
+        request.Fit = parser_.isSet(fit_);
+        if (request.Trails && (parser_.isSet(view_) || request.Fit)) {
+            Refuse(QStringLiteral("--trails velja le za sliko brez --view in --fit; poti v novem pogledu "
+                                  "pokaže --view trails."));
+        }
     } else if (parser_.isSet(trails_) || parser_.isSet(size_)) {
         Refuse(QStringLiteral("--trails in --size veljata le za sliko (--picture)."));
+    } else if (parser_.isSet(view_) || parser_.isSet(fit_)) {
+        Refuse(QStringLiteral("--view in --fit veljata le za sliko (--picture)."));
     }
     for (const auto* file : {&request.TrajectoryFile, &request.PictureFile}) {
         if (*file && (*file)->empty()) {
@@ -238,7 +266,7 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
 }
 
 void CommandLine::RefuseExportOptionsAlone() const {
-    for (const QCommandLineOption* option : {&steps_, &every_, &trails_, &size_}) {
+    for (const QCommandLineOption* option : {&steps_, &every_, &trails_, &size_, &view_, &fit_}) {
         if (parser_.isSet(*option)) {
             Refuse(QStringLiteral("--%1 velja le za tek brez okna (--trajectory ali --picture).")
                        .arg(option->names().front()));
@@ -254,6 +282,26 @@ int64_t CommandLine::PositiveCount(const QCommandLineOption& option) const {
                    .arg(text, option.names().front()));
     }
     return *count;
+}
+
+ViewState CommandLine::ViewChoices() const {
+    ViewState view;
+    for (const QString& word : parser_.values(view_).join(QLatin1Char(',')).split(QLatin1Char(','))) {
+        const QString choice = word.trimmed();
+        if (choice == QLatin1String("trails")) {
+            view.Trails = true;
+        } else if (choice == QLatin1String("names")) {
+            view.Names = true;
+        } else if (choice == QLatin1String("com")) {
+            view.CentreOfMass = true;
+        } else if (choice == QLatin1String("scale")) {
+            view.Scale = true;
+        } else if (!choice.isEmpty()) {
+            Refuse(QStringLiteral("Izbira »%1« za --view ni znana; izbire so trails, names, com in scale.")
+                       .arg(choice));
+        }
+    }
+    return view;
 }
 
 void CommandLine::AnswerHelp() const {

@@ -45,6 +45,8 @@ private:
     // What the options that only a run without a window takes must not be given without one.
     void RefuseExportOptionsAlone() const;
     int64_t PositiveCount(const QCommandLineOption& option) const;
+    // --view trails,names,com,scale: the teaching view's choices, any of them, in any order.
+    ViewState ViewChoices() const;
 
     QCommandLineParser parser_;
     // Qt's own help option brings --help-all, which would list only a debugger option of Qt's, in English.
@@ -56,6 +58,8 @@ private:
     QCommandLineOption every_;
     QCommandLineOption trails_;
     QCommandLineOption size_;
+    QCommandLineOption view_;
+    QCommandLineOption fit_;
 };
 
 } // namespace nebulor

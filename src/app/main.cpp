@@ -25,10 +25,15 @@ int main(int argc, char* argv[]) {
         QCoreApplication terminal(argc, argv);
         nebulor::SlovenianTranslations translations;
         request = nebulor::CommandLine().Read(argc, argv);
-        if (request.Export) {
+        if (request.Export && !request.Export->InView()) {
             // A run without a window needs no window system at all.
             return nebulor::RunExport(*request.Export, std::filesystem::path(argv[0]).filename().string());
         }
+    }
+    if (request.Export) {
+        // Its picture in the teaching view needs fonts, and no display either.
+        return nebulor::RunExportWithFonts(*request.Export,
+                                           std::filesystem::path(argv[0]).filename().string());
     }
     std::optional<QApplication> application;
     {

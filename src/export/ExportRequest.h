@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/ViewState.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +22,13 @@ struct ExportRequest {
     bool Trails = false;                       // the picture shows the bodies' paths
     int Width = DefaultWidth;                  // the picture's drawing surface, in pixels
     int Height = DefaultHeight;
+    // The teaching view's choices for the picture (--view; zoom and pan stay 1:1 at the origin), and whether
+    // it is zoomed to fit the run's bodies and paths (--fit). With neither, the picture is the window's
+    // surface.
+    ViewState View;
+    bool Fit = false;
+
+    bool InView() const { return PictureFile && (View.AnyOption() || Fit); }
 };
 
 } // namespace nebulor

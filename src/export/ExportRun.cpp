@@ -18,6 +18,12 @@
 #include "simulation/IntegrationStep.h"
 #include "simulation/SimulationState.h"
 #include "simulation/TableLoading.h"
+#include "view/PathStore.h"
+#include "view/ViewRenderer.h"
+#include "view/ViewTransform.h"
+
+#include <QGuiApplication>
+#include <QImage>
 
 #include <algorithm>
 #include <cstdio>
@@ -142,6 +148,7 @@ public:
 private:
     void RunSteps(TrajectoryTable* table);
     void WritePicture();
+    QImage ViewPicture() const;
     std::string BodyText(int body) const;
 
     const ExportRequest& request_;
@@ -153,6 +160,8 @@ private:
     BodyDrawing drawing_{state_, surface_};
     SimulationRun run_{state_, drawing_};
     std::optional<Trails> trails_;
+    // What the teaching view draws from, fed step by step.
+    PathStore paths_;
     std::optional<RunEnd> end_;
 };
 
@@ -220,14 +229,19 @@ void ExportRun::RunAndWrite(TrajectoryTable* table) {
 
 void ExportRun::RunSteps(TrajectoryTable* table) {
     // As Start: the working velocities, and the start configuration on a fresh surface, here of the
-    // picture's size, or of none when only the numbers are wanted.
-    if (request_.PictureFile) {
+    // picture's size, or of none when only the numbers are wanted or the teaching view draws the picture.
+    if (request_.PictureFile && !request_.InView()) {
         run_.Begin(request_.Width, request_.Height);
     } else {
         run_.Begin(0, 0);
     }
     if (request_.Trails) {
         trails_.emplace(state_, drawing_, surface_);
+    }
+    StepDrawing* paths = trails_ ? static_cast<StepDrawing*>(&*trails_) : nullptr;
+    if (request_.InView()) {
+        paths_.Begin(state_);
+        paths = &paths_;
     }
     if (table != nullptr) {
         table->WriteHeader();
@@ -248,8 +262,7 @@ void ExportRun::RunSteps(TrajectoryTable* table) {
         if (table != nullptr) {
             before = state_;
         }
-        const RunProgress progress =
-            run_.Advance(static_cast<int>(target - done), trails_ ? &*trails_ : nullptr);
+        const RunProgress progress = run_.Advance(static_cast<int>(target - done), paths);
         const int64_t start = done;
         done += progress.Steps;
         if (progress.Last.Fault != nullptr) {
@@ -281,13 +294,37 @@ void ExportRun::WritePicture() {
     const std::string& path = *request_.PictureFile;
     AtFile(path, [&] {
         InterruptibleProgress progress(interruption_);
-        if (trails_) {
+        if (request_.InView()) {
+            const QImage picture = ViewPicture();
+            WritePictureFile(path, reinterpret_cast<const Pixel*>(picture.constBits()), picture.width(),
+                             picture.height(), progress);
+        } else if (trails_) {
             const std::vector<Pixel> picture = trails_->TakePicture(surface_);
             WritePictureFile(path, picture.data(), surface_.Width(), surface_.Height(), progress);
         } else {
             WritePictureFile(path, surface_.Bits(), surface_.Width(), surface_.Height(), progress);
         }
     });
+}
+
+QImage ExportRun::ViewPicture() const {
+    const QSize size(request_.Width, request_.Height);
+    ViewState view = request_.View;
+    if (request_.Fit) {
+        view = Fitted(view, size, paths_);
+    }
+    ViewScene scene;
+    for (int body = 1; body <= paths_.BodyCount(); ++body) {
+        scene.Names << QString::fromStdString(Printable(Cp1250ToUtf8(table_.Cell(body, NameRow))));
+    }
+    if (end_ && end_->Outcome.Halted()) {
+        scene.Halt = &end_->Outcome.Pairs;
+    }
+    scene.DecimalSeparator = QString::fromStdString(Cp1250ToUtf8(std::string(1, decimalSeparator_))).front();
+    // Row by row from the top, 32 bits a pixel without alpha: as WritePictureFile reads pixels.
+    QImage picture(size, QImage::Format_RGB32);
+    ViewRenderer().Render(picture, view, paths_, scene);
+    return picture;
 }
 
 int ExportRun::Report(const std::string& programName) const {
@@ -310,7 +347,28 @@ int ExportRun::Report(const std::string& programName) const {
     return 0;
 }
 
+// Qt's remarks while it sets up a platform that shows nothing (a runtime folder it had to choose, say) are
+// of no use to whoever runs the program.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg || type == QtCriticalMsg) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+    }
+}
+
 } // namespace
+
+int RunExportWithFonts(const ExportRequest& request, const std::string& programName) {
+    std::string program = programName;
+    std::string platform = "-platform";
+    std::string offscreen = "offscreen";
+    char* arguments[] = {program.data(), platform.data(), offscreen.data(), nullptr};
+    int count = 3;
+    const QtMessageHandler previous = qInstallMessageHandler(QuietMessages);
+    const QGuiApplication fonts(count, arguments);
+    const int status = RunExport(request, programName);
+    qInstallMessageHandler(previous);
+    return status;
+}
 
 int RunExport(const ExportRequest& request, const std::string& programName) {
     const Interruption interruption;

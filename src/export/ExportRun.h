@@ -16,4 +16,9 @@ namespace nebulor {
 // would end the program ends it once the outputs are left as they were.
 int RunExport(const ExportRequest& request, const std::string& programName);
 
+// RunExport for a request whose picture is drawn in the teaching view, which writes names and numbers: the
+// fonts that takes need a QGuiApplication, made here on the offscreen platform, so still without a display.
+// No other application object may exist.
+int RunExportWithFonts(const ExportRequest& request, const std::string& programName);
+
 } // namespace nebulor

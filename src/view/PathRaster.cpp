@@ -43,6 +43,9 @@ bool Clip(QPointF& a, QPointF& b, double left, double top, double right, double 
     return true;
 }
 
+// How far a segment goes on past its ends, in parts of its half extent across.
+constexpr double CapShare = 0.5;
+
 // 65536 / n rounded, for n from 1 to 255: a division by n becomes a product and a shift.
 constexpr std::array<int, 256> Reciprocals = [] {
     std::array<int, 256> reciprocals{};
@@ -130,9 +133,12 @@ QRect PathRaster::DrawSegment(int body, const QPointF& start, const QPointF& end
     const auto floorOf = [&](double value) {
         return static_cast<int>(value + Shift) - static_cast<int>(Shift);
     };
-    // The columns (or rows) whose centres lie in [alongA, alongB): from ceil(alongA - 1/2) on.
-    const int first = std::max(0, -floorOf(0.5 - alongA));
-    const int last = std::min(alongLimit - 1, -floorOf(0.5 - alongB) - 1);
+    // The columns (or rows) whose centres lie in [alongA - cap, alongB + cap): from ceil(alongA - cap - 1/2)
+    // on. The line goes on a little past its ends, so that where a path turns from one major axis to the
+    // other the two square ends overlap instead of leaving a notch.
+    const double cap = half * CapShare;
+    const int first = std::max(0, -floorOf(0.5 - alongA + cap));
+    const int last = std::min(alongLimit - 1, -floorOf(0.5 - alongB - cap) - 1);
     if (first > last) {
         return {};
     }
