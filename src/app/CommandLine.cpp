@@ -45,6 +45,7 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "Tek brez okna (ne potrebuje zaslona):\n"
     "  nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
     "  nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
+    "  nebulor --picture IZHOD.png --steps N [--size ŠxV] --view IZBIRE [--fit] SCENA.nbl\n"
     "Program prebere sceno kot ukaz Odpri in jo N korakov poganja od začetne postavitve kot\n"
     "gumb Začni, z enakim računom: števila in slika so natanko taki kot v oknu. Obe možnosti\n"
     "lahko navedete skupaj.\n"
@@ -153,7 +154,8 @@ CommandLine::CommandLine()
                            "vejicami."),
             QStringLiteral("izbire")),
       fit_(QStringLiteral("fit"),
-           QStringLiteral("Na sliki v novem pogledu prilagodi povečavo telesom in potem.")) {
+           QStringLiteral("Povečavo slike v novem pogledu prilagodi, da so na njej vsa telesa in njihove "
+                          "poti.")) {
     // Qt's options are written with one dash (-platform), so a single dash starts a long option here too.
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.setApplicationDescription(

@@ -9,38 +9,34 @@ namespace nebulor {
 
 namespace {
 
-// The segment cut to the box [left, right] x [top, bottom] (Liang and Barsky); false when nothing is left.
-bool Clip(QPointF& a, QPointF& b, double left, double top, double right, double bottom) {
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    double from = 0.0;
-    double to = 1.0;
-    const auto limit = [&](double p, double q) {
-        if (p == 0.0) {
-            return q >= 0.0;
-        }
-        const double t = q / p;
-        if (p < 0.0) {
-            if (t > to) {
-                return false;
-            }
-            from = std::max(from, t);
-        } else {
-            if (t < from) {
-                return false;
-            }
-            to = std::min(to, t);
-        }
-        return true;
-    };
-    if (!limit(-dx, a.x() - left) || !limit(dx, right - a.x()) || !limit(-dy, a.y() - top) ||
-        !limit(dy, bottom - a.y())) {
+// The segment cut to lie within [low, high] along one axis (x when `alongX`); false when nothing is left. An end
+// beyond a bound is put on it exactly, and only the other coordinate is interpolated, so that ends far away
+// (1e300) still leave a line where it crosses the image.
+bool ClipAxis(QPointF& a, QPointF& b, bool alongX, double low, double high) {
+    const auto along = [&](const QPointF& p) { return alongX ? p.x() : p.y(); };
+    const auto across = [&](const QPointF& p) { return alongX ? p.y() : p.x(); };
+    const auto make = [&](double at, double other) { return alongX ? QPointF(at, other) : QPointF(other, at); };
+    if ((along(a) < low && along(b) < low) || (along(a) > high && along(b) > high)) {
         return false;
     }
-    const QPointF start = a;
-    a = {start.x() + from * dx, start.y() + from * dy};
-    b = {start.x() + to * dx, start.y() + to * dy};
+    const auto cut = [&](QPointF& end, const QPointF& other, double bound) {
+        const double share = (bound - along(other)) / (along(end) - along(other));
+        end = make(bound, across(other) + share * (across(end) - across(other)));
+    };
+    for (QPointF* end : {&a, &b}) {
+        const QPointF& other = end == &a ? b : a;
+        if (along(*end) < low) {
+            cut(*end, other, low);
+        } else if (along(*end) > high) {
+            cut(*end, other, high);
+        }
+    }
     return true;
+}
+
+bool Clip(QPointF& a, QPointF& b, double left, double top, double right, double bottom) {
+    return ClipAxis(a, b, true, left, right) && ClipAxis(a, b, false, top, bottom) &&
+           std::isfinite(a.x()) && std::isfinite(a.y()) && std::isfinite(b.x()) && std::isfinite(b.y());
 }
 
 // How far a segment goes on past its ends, in parts of its half extent across.
