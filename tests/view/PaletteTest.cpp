@@ -62,10 +62,14 @@ struct OkabeIto {
     bool darkened;
 };
 constexpr OkabeIto FirstEight[] = {
-    {"orange", qRgb(230, 159, 0), true},       {"blue", qRgb(0, 114, 178), false},
-    {"bluish green", qRgb(0, 158, 115), false}, {"vermillion", qRgb(213, 94, 0), false},
-    {"reddish purple", qRgb(204, 121, 167), false}, {"sky blue", qRgb(86, 180, 233), true},
-    {"yellow", qRgb(240, 228, 66), true},       {"black", qRgb(0, 0, 0), false},
+    {"orange", qRgb(230, 159, 0), true},
+    {"blue", qRgb(0, 114, 178), false},
+    {"bluish green", qRgb(0, 158, 115), false},
+    {"vermillion", qRgb(213, 94, 0), false},
+    {"reddish purple", qRgb(204, 121, 167), false},
+    {"sky blue", qRgb(86, 180, 233), true},
+    {"yellow", qRgb(240, 228, 66), true},
+    {"black", qRgb(0, 0, 0), false},
 };
 
 TEST(PaletteTest, TheFirstEightAreOkabeAndItosWithTheLightOnesDarkenedJustEnough) {

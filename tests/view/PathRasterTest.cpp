@@ -55,7 +55,8 @@ TEST(PathRasterTest, ALineLaysItsWidthOfInkAtAnyAngle) {
             const QPointF normal(std::sin(angle), std::cos(angle));
             for (double t = -6.0; t <= 6.0; t += 0.01) {
                 const QPointF at = centre + t * normal;
-                across += Coverage(image, static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+                across += Coverage(image, static_cast<int>(std::floor(at.x())),
+                                   static_cast<int>(std::floor(at.y())));
             }
             EXPECT_NEAR(across * 0.01, width, 0.35);
         }
@@ -73,8 +74,8 @@ TEST(PathRasterTest, EveryPointOfAPathLiesOnInkWithoutGaps) {
         return QPointF(150.0 + 100.0 * std::cos(angle), 150.0 - 100.0 * std::sin(angle));
     };
     for (int i = 0; i < Segments; ++i) {
-        raster.DrawSegment(1, point(static_cast<double>(i) / Segments), point(static_cast<double>(i + 1) / Segments),
-                           Ink, 2.0);
+        raster.DrawSegment(1, point(static_cast<double>(i) / Segments),
+                           point(static_cast<double>(i + 1) / Segments), Ink, 2.0);
     }
     double thinnest = 1.0;
     for (int i = 0; i < Segments; ++i) {

@@ -83,7 +83,8 @@ TEST(PathStoreTest, ThePathsAreTheSameHoweverTheStepsAreGroupedIntoTicks) {
     const KeptRun speedOne(FigureEight(), Steps, 1);
     const KeptRun speedHundred(FigureEight(), Steps, 100);
     EXPECT_EQ(speedOne.paths.Steps(), Steps);
-    EXPECT_GT(speedOne.paths.Steps(), static_cast<int64_t>(PathStore::MaxPieces) * speedOne.paths.PieceSteps());
+    EXPECT_GT(speedOne.paths.Steps(),
+              static_cast<int64_t>(PathStore::MaxPieces) * speedOne.paths.PieceSteps());
     ExpectSamePaths(speedOne.paths, speedHundred.paths);
     // The last row is where the run left the bodies.
     const PathPiece last = speedOne.paths.Pieces().back();
@@ -97,8 +98,13 @@ TEST(PathStoreTest, ThePathsAreTheSameHoweverTheStepsAreGroupedIntoTicks) {
 TEST(PathStoreTest, EachRowHoldsTheCentreOfMassAndTheBodiesAfterItsStep) {
     // Body 1 (mass 3) along x, body 2 (mass 1) along y twice as fast: the centre of mass after step i is
     // (3 i / 4, 2 i / 4), exact in binary.
-    HandMovedBodies bodies({{3.0, 5, [](int64_t s) { return Vector2{static_cast<double>(s), 0.0}; }},
-                            {1.0, 2, [](int64_t s) { return Vector2{0.0, 2.0 * static_cast<double>(s)}; }}});
+    HandMovedBodies bodies({{3.0, 5,
+                             [](int64_t s) {
+                                 return Vector2{static_cast<double>(s), 0.0};
+                             }},
+                            {1.0, 2, [](int64_t s) {
+                                 return Vector2{0.0, 2.0 * static_cast<double>(s)};
+                             }}});
     PathStore paths;
     paths.Begin(bodies.state);
     bodies.Steps(10, paths);
@@ -126,8 +132,13 @@ TEST(PathStoreTest, EachRowHoldsTheCentreOfMassAndTheBodiesAfterItsStep) {
 }
 
 TEST(PathStoreTest, MassesThatAddUpToNothingTakeThePlainMean) {
-    HandMovedBodies bodies({{1.0, 1, [](int64_t) { return Vector2{10.0, 4.0}; }},
-                            {-1.0, 1, [](int64_t) { return Vector2{-2.0, 8.0}; }}});
+    HandMovedBodies bodies({{1.0, 1,
+                             [](int64_t) {
+                                 return Vector2{10.0, 4.0};
+                             }},
+                            {-1.0, 1, [](int64_t) {
+                                 return Vector2{-2.0, 8.0};
+                             }}});
     PathStore paths;
     paths.Begin(bodies.state);
     EXPECT_EQ(paths.CentreOfMass().x, 4.0);
@@ -172,7 +183,9 @@ TEST(PathStoreTest, ALongRunStaysWithinTheMemoryBoundAndIsThinnedEvenly) {
     constexpr std::size_t Bound = 64'000'000;
     std::vector<HandMovedBody> moving;
     for (int b = 1; b <= MaxBodies; ++b) {
-        moving.push_back({1.0, 3, [b](int64_t s) { return Vector2{static_cast<double>(s), static_cast<double>(b)}; }});
+        moving.push_back({1.0, 3, [b](int64_t s) {
+                              return Vector2{static_cast<double>(s), static_cast<double>(b)};
+                          }});
     }
     HandMovedBodies bodies(std::move(moving));
     const std::size_t before = HeapBytes();

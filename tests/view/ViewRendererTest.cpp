@@ -115,7 +115,8 @@ TEST(ViewRendererTest, ADiscIsNeverLessThanThreePixelsAcross) {
     const QImage image = Render(state, paths, ViewScene{}, QSize(100, 100));
     // Both centres on the corner of four pixels: each of them covered.
     for (const QPoint centre : {QPoint(50, 50), QPoint(80, 50)}) {
-        for (const QPoint pixel : {centre, centre - QPoint(1, 0), centre - QPoint(0, 1), centre - QPoint(1, 1)}) {
+        for (const QPoint pixel :
+             {centre, centre - QPoint(1, 0), centre - QPoint(0, 1), centre - QPoint(1, 1)}) {
             EXPECT_LT(qGray(image.pixel(pixel)), 160) << pixel.x() << ", " << pixel.y();
         }
     }
@@ -156,7 +157,7 @@ TEST(ViewRendererTest, APathFollowsItsBodyWithoutGapsAndAsWideAsPromised) {
         const Vector2 at = around(i);
         const QPointF pixel(150 + at.x, 150 - at.y);
         thinnest = std::min(thinnest, Coverage(image.pixel(static_cast<int>(std::floor(pixel.x())),
-                                                          static_cast<int>(std::floor(pixel.y()))),
+                                                           static_cast<int>(std::floor(pixel.y()))),
                                                Colour(2)));
     }
     EXPECT_GE(thinnest, 0.5);
@@ -198,7 +199,9 @@ TEST(ViewRendererTest, TheCentreOfMassFrameKeepsTheMassCentreAtTheImageCentre) {
     // Body 1 (mass 3) and body 2 (mass 1), 120 apart, drifting right and up together: the centre of mass
     // starts at (40, 30) and moves on.
     const auto drifting = [](double x, double y) {
-        return [x, y](int64_t s) { return Vector2{x + 0.5 * static_cast<double>(s), y + 0.25 * static_cast<double>(s)}; };
+        return [x, y](int64_t s) {
+            return Vector2{x + 0.5 * static_cast<double>(s), y + 0.25 * static_cast<double>(s)};
+        };
     };
     HandMovedBodies bodies({{3.0, 6, drifting(10, 30)}, {1.0, 6, drifting(130, 30)}});
     PathStore paths;
@@ -292,14 +295,16 @@ TEST(ViewRendererTest, AHaltShowsThePairInRedAndALineSaysWhichMetWhen) {
     } while (!progress.Last.EndsRun());
     ASSERT_TRUE(progress.Last.Halted());
     const ViewScene scene{{QStringLiteral("Levo"), QStringLiteral("Desno"), QStringLiteral("Zgoraj")},
-                          &progress.Last.Pairs, u','};
+                          &progress.Last.Pairs,
+                          u','};
     ViewState view;
     view.Names = true;
     const QSize size(400, 300);
     const QImage image = Render(view, paths, scene, size);
     const ClosePair& pair = *progress.Last.Pairs.begin();
     const ViewTransform transform(view, size);
-    for (const auto& [at, other] : {std::pair(pair.FirstAt, pair.SecondAt), std::pair(pair.SecondAt, pair.FirstAt)}) {
+    for (const auto& [at, other] :
+         {std::pair(pair.FirstAt, pair.SecondAt), std::pair(pair.SecondAt, pair.FirstAt)}) {
         // Inside the disc, on the side away from the other one, whose outline crosses this one's middle.
         const QPointF centre = transform.ToImage(at) + QPointF(at.x < other.x ? -2.0 : 1.0, 0.0);
         EXPECT_EQ(image.pixel(centre.toPoint()), qRgb(255, 0, 0));
@@ -307,7 +312,8 @@ TEST(ViewRendererTest, AHaltShowsThePairInRedAndALineSaysWhichMetWhen) {
     // The third body keeps its colour; the line at the bottom is the halt's dark red.
     EXPECT_EQ(image.pixel(200, 50), Colour(3));
     EXPECT_GT(Count(image, QRect(0, 240, 400, 60), qRgb(0xB0, 0x00, 0x20)), 30);
-    EXPECT_EQ(Inked(Render(view, paths, ViewScene{scene.Names, nullptr, u','}, size), QRect(0, 240, 400, 60)), 0);
+    EXPECT_EQ(Inked(Render(view, paths, ViewScene{scene.Names, nullptr, u','}, size), QRect(0, 240, 400, 60)),
+              0);
 }
 
 TEST(ViewRendererTest, TheScaleAndTheTimeShowInTheCornersWithMerilo) {

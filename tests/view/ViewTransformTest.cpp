@@ -24,8 +24,8 @@ TEST(ViewTransformTest, AtOneToOneWithoutTheCentreOfMassABodyLiesWhereThePartsDr
         QPointF expected; // CenterX + x, CenterY - y, the centre of the Parts' figure
     };
     const Case cases[] = {
-        {{700, 400}, {0, 0}, {350, 200}},  {{700, 400}, {150, 0}, {500, 200}},
-        {{700, 400}, {0, 10}, {350, 190}}, {{701, 401}, {0, 0}, {350, 200}},
+        {{700, 400}, {0, 0}, {350, 200}},          {{700, 400}, {150, 0}, {500, 200}},
+        {{700, 400}, {0, 10}, {350, 190}},         {{701, 401}, {0, 0}, {350, 200}},
         {{700, 400}, {-0.5, 0.5}, {349.5, 199.5}},
     };
     const ViewState plain;
@@ -70,7 +70,8 @@ TEST(ViewTransformTest, ZoomingAboutAPointKeepsWhatLiesUnderIt) {
         EXPECT_NEAR(now.x(), c.point.x(), 1e-9);
         EXPECT_NEAR(now.y(), c.point.y(), 1e-9);
     }
-    // Worked by hand: at 1:1, the point 100 lengths right of the origin, zoomed 2 about: the pan goes halfway.
+    // Worked by hand: at 1:1, the point 100 lengths right of the origin, zoomed 2 about: the pan goes
+    // halfway.
     ViewState trails;
     trails.Trails = true;
     const ViewState zoomed = ZoomedAbout(trails, image, QPointF(450, 200), 2.0);
@@ -144,10 +145,14 @@ TEST(ViewTransformTest, TheStateIsKeptWithinItsLimitsAndThePlainViewCannotBeMove
 
 // Two bodies: one at the origin, one far off down to the right; the second's path once went far left.
 HandMovedBodies FarBodies() {
-    return HandMovedBodies({{1000.0, 5, [](int64_t) { return Vector2{0, 0}; }},
-                            {1.0, 2, [](int64_t s) {
-                                 return s == 0 ? Vector2{5000, -3000} : s < 10 ? Vector2{-8000, 0} : Vector2{5000, -3000};
-                             }}});
+    return HandMovedBodies(
+        {{1000.0, 5,
+          [](int64_t) {
+              return Vector2{0, 0};
+          }},
+         {1.0, 2, [](int64_t s) {
+              return s == 0 ? Vector2{5000, -3000} : s < 10 ? Vector2{-8000, 0} : Vector2{5000, -3000};
+          }}});
 }
 
 TEST(ViewTransformTest, FitPutsEveryBodyAndWithTrailsEveryPathInsideWithAMargin) {
@@ -188,8 +193,13 @@ TEST(ViewTransformTest, FitPutsEveryBodyAndWithTrailsEveryPathInsideWithAMargin)
 
 TEST(ViewTransformTest, FitInTheCentreOfMassFrameCentresTheSystemOnItsCentreOfMass) {
     // Two equal bodies far from the origin, side by side: their centre of mass lies at the image's centre.
-    HandMovedBodies bodies({{1.0, 1, [](int64_t) { return Vector2{1000, 500}; }},
-                            {1.0, 1, [](int64_t) { return Vector2{1100, 500}; }}});
+    HandMovedBodies bodies({{1.0, 1,
+                             [](int64_t) {
+                                 return Vector2{1000, 500};
+                             }},
+                            {1.0, 1, [](int64_t) {
+                                 return Vector2{1100, 500};
+                             }}});
     PathStore paths;
     paths.Begin(bodies.state);
     ViewState state;
@@ -198,8 +208,8 @@ TEST(ViewTransformTest, FitInTheCentreOfMassFrameCentresTheSystemOnItsCentreOfMa
     EXPECT_EQ(state.Pan.x, 0.0);
     EXPECT_EQ(state.Pan.y, 0.0);
     // In the frame the bodies lie at -50 and 50 with radius 1: the first one's left edge on the margin.
-    const QPointF first =
-        ViewTransform(state, QSize(400, 300)).ToImage(InFrame(state, paths.Position(1), paths.CentreOfMass()));
+    const QPointF first = ViewTransform(state, QSize(400, 300))
+                              .ToImage(InFrame(state, paths.Position(1), paths.CentreOfMass()));
     EXPECT_NEAR(first.x() - state.Zoom, FitMargin(QSize(400, 300)), 1e-9);
     EXPECT_NEAR(first.y(), 150.0, 1e-9);
 }
