@@ -31,7 +31,7 @@ constexpr std::array<Pixel, MaxBodies> BodyColours = {
 };
 // clang-format on
 
-// Body k's colour in the view: its own when colours are shown, else the Parts' blue of every disc.
+// Body k's colour in the view: its own when colours are shown, else the blue of every disc on the surface.
 QColor BodyColour(int body, bool coloured);
 
 // The dark outline of a disc filled with `fill`.

@@ -17,7 +17,7 @@ namespace nebulor {
 
 namespace {
 
-// The close approach's red, as the Parts paint the pair, and a darker red for the line that tells of it.
+// The close approach's red, as the surface paints the pair, and a darker red for the line that tells of it.
 constexpr QRgb HaltRed = 0xFFFF0000;
 constexpr QRgb HaltTextRed = 0xFFB00020;
 constexpr QRgb ScaleInk = 0xFF202020;

@@ -24,13 +24,13 @@ struct ViewState {
     Vector2 Pan;
 
     bool AnyOption() const { return Trails || Names || CentreOfMass || Scale; }
-    // Every option off and 1:1, nothing moved: the window then shows the Parts' picture, by its own code.
+    // Every option off and 1:1, nothing moved: the window then shows its surface, by its own code.
     bool IsPlain() const { return !AnyOption() && Zoom == 1.0 && Pan.x == 0.0 && Pan.y == 0.0; }
 };
 
 // The state as the view keeps it: the zoom finite and within its limits, exactly 1 where a few zoom steps in
 // and out have brought it back to 1 but for rounding, the pan finite; and with every option off at 1:1 the
-// pan is back at the origin, since the Parts' picture cannot be moved.
+// pan is back at the origin, since the surface cannot be moved.
 ViewState Normalised(ViewState state);
 
 // Under the group "Pogled" of settings; reading takes what is missing or unreadable from the default state.

@@ -15,7 +15,7 @@ class PathStore;
 
 // Image coordinates are continuous: pixel (i, j) covers [i, i + 1) x [j, j + 1). At zoom 1 with the pan at
 // the frame's origin and the simulation's origin as the frame, a body at (x, y) lies at (CenterX + x, CenterY
-// - y), the centre of its figure in the Parts' picture.
+// - y), the centre of its figure on the surface.
 class ViewTransform {
 public:
     ViewTransform(const ViewState& state, QSize image);
@@ -31,7 +31,7 @@ public:
 
 private:
     double
-        centreX_; // the image's width and height halved by integer division, as the Parts' picture has them
+        centreX_; // the image's width and height halved by integer division, as the surface has them
     double centreY_;
     double zoom_;
     Vector2 pan_;

@@ -84,7 +84,7 @@ TEST(ViewPictureTest, ASlideShowsThickColouredPathsWithNamesFillingTheFrame) {
     EXPECT_GT(dark, 100);
 }
 
-TEST(ViewPictureTest, WithNoChoiceTheViewIsThePartsPicture) {
+TEST(ViewPictureTest, WithNoChoiceThePictureIsTheSurface) {
     TemporaryDirectory folder;
     const std::string scene = folder / "sonce.nbl";
     WriteBytes(scene, DefaultSceneBytes());

@@ -33,7 +33,7 @@ TEST(PaletteTest, EveryColourHasAtLeastThreeToOneAgainstWhite) {
         SCOPED_TRACE(body);
         EXPECT_GE(ContrastOnWhite(BodyColour(body, true).rgb()), 3.0);
     }
-    // The Parts' blue, when colours are off, too.
+    // The surface's blue, when colours are off, too.
     EXPECT_GE(ContrastOnWhite(BodyColour(1, false).rgb()), 3.0);
 }
 
@@ -48,7 +48,7 @@ TEST(PaletteTest, TwentyFiveDifferentColoursOneForEachBody) {
     EXPECT_EQ(colours.count(qRgb(255, 255, 255)), 0U);
 }
 
-TEST(PaletteTest, WithoutColoursEveryBodyIsThePartsBlue) {
+TEST(PaletteTest, WithoutColoursEveryBodyIsTheSurfacesBlue) {
     for (int body = 1; body <= MaxBodies; ++body) {
         EXPECT_EQ(BodyColour(body, false).rgb(), qRgb(0, 0, 255));
     }

@@ -98,7 +98,7 @@ TEST(ViewRendererTest, ABodysColourAndNameAppearAtItsPlace) {
     EXPECT_EQ(Dark(named, label(266, 110, scene.Names[1]), [](QRgb p) { return qRed(p) > qBlue(p); }), 0);
     EXPECT_EQ(Inked(named, QRect(0, 0, 88, 300)), 0);
     EXPECT_EQ(Inked(named, QRect(0, 0, 400, 95)), 0);
-    // Without names and colours: the Parts' blue, no text.
+    // Without names and colours: the surface's blue, no text.
     const QImage plain = Render(ViewState{}, paths, scene, size);
     EXPECT_EQ(plain.pixel(100, 150), qRgb(0, 0, 255));
     EXPECT_EQ(plain.pixel(260, 110), qRgb(0, 0, 255));

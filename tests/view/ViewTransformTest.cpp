@@ -1,4 +1,4 @@
-// Where the teaching view puts things: the Parts' mapping at 1:1, zoom about a point, pan, fit, and the
+// Where the teaching view puts things: the surface's mapping at 1:1, zoom about a point, pan, fit, and the
 // state kept between runs of the program.
 
 #include "view/ViewTransform.h"
@@ -17,11 +17,11 @@
 namespace nebulor {
 namespace {
 
-TEST(ViewTransformTest, AtOneToOneWithoutTheCentreOfMassABodyLiesWhereThePartsDrawIt) {
+TEST(ViewTransformTest, AtOneToOneWithoutTheCentreOfMassABodyLiesWhereTheSurfaceDrawsIt) {
     struct Case {
         QSize image;
         Vector2 position;
-        QPointF expected; // CenterX + x, CenterY - y, the centre of the Parts' figure
+        QPointF expected; // CenterX + x, CenterY - y, the centre of the figure on the surface
     };
     const Case cases[] = {
         {{700, 400}, {0, 0}, {350, 200}},          {{700, 400}, {150, 0}, {500, 200}},
