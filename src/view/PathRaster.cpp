@@ -9,13 +9,15 @@ namespace nebulor {
 
 namespace {
 
-// The segment cut to lie within [low, high] along one axis (x when `alongX`); false when nothing is left. An end
-// beyond a bound is put on it exactly, and only the other coordinate is interpolated, so that ends far away
-// (1e300) still leave a line where it crosses the image.
+// The segment cut to lie within [low, high] along one axis (x when `alongX`); false when nothing is left. An
+// end beyond a bound is put on it exactly, and only the other coordinate is interpolated, so that ends far
+// away (1e300) still leave a line where it crosses the image.
 bool ClipAxis(QPointF& a, QPointF& b, bool alongX, double low, double high) {
     const auto along = [&](const QPointF& p) { return alongX ? p.x() : p.y(); };
     const auto across = [&](const QPointF& p) { return alongX ? p.y() : p.x(); };
-    const auto make = [&](double at, double other) { return alongX ? QPointF(at, other) : QPointF(other, at); };
+    const auto make = [&](double at, double other) {
+        return alongX ? QPointF(at, other) : QPointF(other, at);
+    };
     if ((along(a) < low && along(b) < low) || (along(a) > high && along(b) > high)) {
         return false;
     }
@@ -35,8 +37,8 @@ bool ClipAxis(QPointF& a, QPointF& b, bool alongX, double low, double high) {
 }
 
 bool Clip(QPointF& a, QPointF& b, double left, double top, double right, double bottom) {
-    return ClipAxis(a, b, true, left, right) && ClipAxis(a, b, false, top, bottom) &&
-           std::isfinite(a.x()) && std::isfinite(a.y()) && std::isfinite(b.x()) && std::isfinite(b.y());
+    return ClipAxis(a, b, true, left, right) && ClipAxis(a, b, false, top, bottom) && std::isfinite(a.x()) &&
+           std::isfinite(a.y()) && std::isfinite(b.x()) && std::isfinite(b.y());
 }
 
 // How far a segment goes on past its ends, in parts of its half extent across.

@@ -30,8 +30,7 @@ public:
     double Zoom() const { return zoom_; }
 
 private:
-    double
-        centreX_; // the image's width and height halved by integer division, as the surface has them
+    double centreX_; // the image's width and height halved by integer division, as the surface has them
     double centreY_;
     double zoom_;
     Vector2 pan_;
