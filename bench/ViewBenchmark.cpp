@@ -14,6 +14,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 
 #include <benchmark/benchmark.h>
 
@@ -157,9 +159,9 @@ void FeedAgainstBareSteps(benchmark::State& bench) {
     bench.counters["fed_per_bare"] = ratios[ratios.size() / 2];
 }
 
-// One tick at speed 100 in the view: the steps, the new segments on the path layer, and the whole image made
-// of the layer and the bodies with their names, in the centre-of-mass frame. Against TickBare: the steps
-// alone.
+// One tick at speed 100 in the view, as a window would show it: the steps, the new segments on the path
+// layer, and only what changed brought to the screen's image: the layer where paths or bodies changed, the
+// bodies with their names over it, in the centre-of-mass frame. Against TickBare: the steps alone.
 void TickInView(benchmark::State& bench) {
     SceneRun scene;
     PathStore paths;
@@ -170,12 +172,25 @@ void TickInView(benchmark::State& bench) {
     state.CentreOfMass = true;
     state = Fitted(state, Frame, paths);
     ViewRenderer renderer;
-    QImage image(Frame, QImage::Format_RGB32);
+    QImage screen(Frame, QImage::Format_RGB32);
     const ViewScene viewScene{scene.names, nullptr, u'.'};
+    renderer.Render(screen, state, paths, viewScene);
+    QRegion shown = renderer.OverlayArea(Frame, state, paths, viewScene);
     for (auto _ : bench) {
         scene.run.Advance(100, &paths);
-        renderer.Render(image, state, paths, viewScene);
-        benchmark::DoNotOptimize(image.constBits());
+        const QRect changed = renderer.UpdatePaths(Frame, state, paths);
+        const QRegion overlay = renderer.OverlayArea(Frame, state, paths, viewScene);
+        const QRegion dirty = shown + overlay + changed;
+        shown = overlay;
+        QPainter painter(&screen);
+        painter.setClipRegion(dirty);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& rect : dirty) {
+            painter.drawImage(rect, renderer.PathLayer(), rect);
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        renderer.DrawOverlay(painter, Frame, state, paths, viewScene);
+        benchmark::DoNotOptimize(screen.constBits());
     }
 }
 

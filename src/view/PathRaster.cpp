@@ -63,6 +63,11 @@ inline void Deposit(QRgb& pixel, uint16_t& mark, int coverage, int body, QRgb co
         return;
     }
     mark = static_cast<uint16_t>(body << 8 | coverage);
+    // Wholly covered, as most of a line is: the colour itself, whatever lay beneath.
+    if (coverage == 255) {
+        pixel = colour;
+        return;
+    }
     const QRgb old = pixel;
     const int r = qRed(colour);
     const int g = qGreen(colour);

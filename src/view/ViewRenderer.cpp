@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <array>
@@ -23,6 +24,8 @@ constexpr QRgb HaltTextRed = 0xFFB00020;
 constexpr QRgb ScaleInk = 0xFF202020;
 // Behind a text: the paths still show through, a little.
 constexpr QRgb TextBacking = 0xDCFFFFFF;
+// Room around a name's text in its image, for the halo.
+constexpr int LabelPad = 2;
 // A disc larger than this many pixels across covers any image anyway.
 constexpr double LargestDisc = 1e5;
 // How much straighter than its estimated length a bridge over a dropped stretch must be (see BridgeFits).
@@ -97,15 +100,6 @@ QFont TextFont(QSize size) {
     QFont font = QGuiApplication::font();
     font.setPixelSize(TextPixels(size));
     return font;
-}
-
-// Text with a backing that keeps it legible over paths; `box` is where it goes, `flags` how.
-void DrawBackedText(QPainter& painter, const QRectF& box, int flags, const QString& text, QRgb ink) {
-    const QRectF used = painter.boundingRect(box, flags, text);
-    const double pad = painter.fontMetrics().height() / 6.0;
-    painter.fillRect(used.adjusted(-pad, -pad / 2, pad, pad / 2), Colour(TextBacking));
-    painter.setPen(Colour(ink));
-    painter.drawText(box, flags, text);
 }
 
 } // namespace
@@ -232,6 +226,57 @@ void ViewRenderer::DrawOverlay(QPainter& painter, QSize size, const ViewState& s
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    Overlay(&painter, nullptr, size, state, paths, scene);
+    painter.restore();
+}
+
+QRegion ViewRenderer::OverlayArea(QSize size, const ViewState& state, const PathStore& paths,
+                                  const ViewScene& scene) const {
+    QRegion area;
+    Overlay(nullptr, &area, size, state, paths, scene);
+    return area & QRect(QPoint(0, 0), size);
+}
+
+const QImage& ViewRenderer::Label(const QString& name, QRgb ink, const QFont& font) const {
+    const LabelKey key{name, ink, font.pixelSize()};
+    const auto found = labels_.find(key);
+    if (found != labels_.end()) {
+        return found->second;
+    }
+    // The few names of a scene, in the colours and sizes in use: a handful, but never without bound.
+    if (labels_.size() >= 4 * MaxBodies) {
+        labels_.clear();
+    }
+    const QFontMetricsF metrics(font);
+    QImage label(static_cast<int>(std::ceil(metrics.horizontalAdvance(name))) + 2 * LabelPad,
+                 static_cast<int>(std::ceil(metrics.height())) + 2 * LabelPad,
+                 QImage::Format_ARGB32_Premultiplied);
+    label.fill(Qt::transparent);
+    QPainter painter(&label);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    // A white halo keeps the name legible over paths and other discs: the text drawn white a pixel off in
+    // every direction, then in its ink.
+    const QPointF origin(LabelPad, LabelPad + metrics.ascent());
+    painter.setPen(Qt::white);
+    for (const QPointF offset : {QPointF(-1, -1), QPointF(0, -1), QPointF(1, -1), QPointF(-1, 0),
+                                 QPointF(1, 0), QPointF(-1, 1), QPointF(0, 1), QPointF(1, 1)}) {
+        painter.drawText(origin + offset, name);
+    }
+    painter.setPen(QColor::fromRgb(ink));
+    painter.drawText(origin, name);
+    painter.end();
+    return labels_.emplace(key, std::move(label)).first->second;
+}
+
+void ViewRenderer::Overlay(QPainter* painter, QRegion* area, QSize size, const ViewState& state,
+                           const PathStore& paths, const ViewScene& scene) const {
+    // What is drawn, or only where: antialiasing reaches a pixel past every edge.
+    const auto covers = [&](const QRectF& box) {
+        if (area != nullptr) {
+            *area += box.toAlignedRect().adjusted(-2, -2, 2, 2);
+        }
+    };
     const ViewTransform transform(state, size);
     const Vector2& centre = paths.CentreOfMass();
     const QRectF image(QPointF(0, 0), QSizeF(size));
@@ -240,16 +285,21 @@ void ViewRenderer::DrawOverlay(QPainter& painter, QSize size, const ViewState& s
         const QPointF at = transform.ToImage(InFrame(state, position, centre));
         const double r = DiscRadius(radius, transform.Zoom());
         const QRectF box(at.x() - r, at.y() - r, 2 * r, 2 * r);
-        if (!box.adjusted(-ring - 2, -ring - 2, ring + 2, ring + 2).intersects(image)) {
+        const QRectF outer = box.adjusted(-ring - 1, -ring - 1, ring + 1, ring + 1);
+        if (!outer.intersects(image)) {
             return;
         }
-        painter.setPen(QPen(outline, 1.0));
-        painter.setBrush(fill);
-        painter.drawEllipse(box);
+        covers(outer & image);
+        if (painter == nullptr) {
+            return;
+        }
+        painter->setPen(QPen(outline, 1.0));
+        painter->setBrush(fill);
+        painter->drawEllipse(box);
         if (ring > 0) {
-            painter.setPen(QPen(fill, 2.0));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(box.adjusted(-ring, -ring, ring, ring));
+            painter->setPen(QPen(fill, 2.0));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(box.adjusted(-ring, -ring, ring, ring));
         }
     };
     for (int body = 1; body <= paths.BodyCount(); ++body) {
@@ -266,8 +316,24 @@ void ViewRenderer::DrawOverlay(QPainter& painter, QSize size, const ViewState& s
         }
     }
     const QFont font = TextFont(size);
-    painter.setFont(font);
     const QFontMetricsF metrics(font);
+    if (painter != nullptr) {
+        painter->setFont(font);
+    }
+    // Text with a backing that keeps it legible over paths; `box` is where it goes, `flags` how.
+    const auto backedText = [&](const QFont& face, const QRectF& box, int flags, const QString& text,
+                                QRgb ink) {
+        const QRectF used = QFontMetricsF(face).boundingRect(box, flags, text);
+        const double pad = metrics.height() / 6.0;
+        const QRectF backing = used.adjusted(-pad, -pad / 2, pad, pad / 2);
+        covers(backing);
+        if (painter != nullptr) {
+            painter->setFont(face);
+            painter->fillRect(backing, Colour(TextBacking));
+            painter->setPen(Colour(ink));
+            painter->drawText(box, flags, text);
+        }
+    };
     if (state.Names) {
         for (int body = 1; body <= paths.BodyCount(); ++body) {
             const QString name = body <= scene.Names.size() && !scene.Names[body - 1].trimmed().isEmpty()
@@ -283,30 +349,26 @@ void ViewRenderer::DrawOverlay(QPainter& painter, QSize size, const ViewState& s
                 x = at.x() - r - gap - width;
             }
             const double baseline = at.y() + (metrics.ascent() - metrics.descent()) / 2;
-            if (x > size.width() || x + width < 0 || baseline - metrics.ascent() > size.height() ||
-                baseline + metrics.descent() < 0) {
+            const QRectF box(x - LabelPad - 1, baseline - metrics.ascent() - LabelPad - 1,
+                             width + 2 * LabelPad + 2, metrics.height() + 2 * LabelPad + 2);
+            if (!box.intersects(image)) {
                 continue;
             }
-            // A white halo keeps the name legible over paths and other discs: the text drawn white a pixel
-            // off in every direction (glyphs come from Qt's cache, which stroking an outline would not use).
-            const QPointF origin(x, baseline);
-            painter.setPen(Qt::white);
-            for (const QPointF offset : {QPointF(-1, -1), QPointF(0, -1), QPointF(1, -1), QPointF(-1, 0),
-                                         QPointF(1, 0), QPointF(-1, 1), QPointF(0, 1), QPointF(1, 1)}) {
-                painter.drawText(origin + offset, name);
+            covers(box);
+            if (painter != nullptr) {
+                const QPoint corner(static_cast<int>(std::lround(x)) - LabelPad,
+                                    static_cast<int>(std::lround(baseline - metrics.ascent())) - LabelPad);
+                painter->drawImage(corner, Label(name, OutlineColour(BodyColour(body, true)).rgb(), font));
             }
-            painter.setPen(OutlineColour(BodyColour(body, true)));
-            painter.drawText(origin, name);
         }
     }
     const double margin = std::max(4.0, metrics.height() / 2);
     double bottom = size.height() - margin;
     if (state.Scale) {
-        painter.setPen(Colour(ScaleInk));
         const QString corner =
             StepLine(paths.Steps()) + QLatin1Char('\n') + TimeLine(paths.Steps(), scene.DecimalSeparator);
         const QRectF cornerBox(margin, margin, size.width() - 2 * margin, bottom - margin);
-        DrawBackedText(painter, cornerBox, Qt::AlignRight | Qt::AlignBottom, corner, ScaleInk);
+        backedText(font, cornerBox, Qt::AlignRight | Qt::AlignBottom, corner, ScaleInk);
         const double longest = std::clamp(size.width() / 6.0, 60.0, 240.0);
         const double length = ScaleLength(transform.Zoom(), longest);
         const double bar = length * transform.Zoom();
@@ -315,22 +377,23 @@ void ViewRenderer::DrawOverlay(QPainter& painter, QSize size, const ViewState& s
         const QString label = LengthInWords(length, scene.DecimalSeparator);
         const QRectF labelBox(margin, margin, std::max(bar, metrics.horizontalAdvance(label)),
                               y - tick - margin - 2);
-        DrawBackedText(painter, labelBox, Qt::AlignLeft | Qt::AlignBottom, label, ScaleInk);
-        painter.setPen(QPen(Colour(ScaleInk), 2.0, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(QPointF(margin, y), QPointF(margin + bar, y));
-        painter.drawLine(QPointF(margin, y - tick), QPointF(margin, y));
-        painter.drawLine(QPointF(margin + bar, y - tick), QPointF(margin + bar, y));
+        backedText(font, labelBox, Qt::AlignLeft | Qt::AlignBottom, label, ScaleInk);
+        covers(QRectF(margin - 1, y - tick - 1, bar + 2, tick + 2));
+        if (painter != nullptr) {
+            painter->setPen(QPen(Colour(ScaleInk), 2.0, Qt::SolidLine, Qt::FlatCap));
+            painter->drawLine(QPointF(margin, y), QPointF(margin + bar, y));
+            painter->drawLine(QPointF(margin, y - tick), QPointF(margin, y));
+            painter->drawLine(QPointF(margin + bar, y - tick), QPointF(margin + bar, y));
+        }
         bottom -= 2 * metrics.lineSpacing() + margin;
     }
     if (halted) {
         QFont bold = font;
         bold.setBold(true);
-        painter.setFont(bold);
         const QRectF box(margin, margin, size.width() - 2 * margin, bottom - margin);
-        DrawBackedText(painter, box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
-                       HaltLine(scene.Names, *scene.Halt, paths.Steps()), HaltTextRed);
+        backedText(bold, box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
+                   HaltLine(scene.Names, *scene.Halt, paths.Steps()), HaltTextRed);
     }
-    painter.restore();
 }
 
 } // namespace nebulor

@@ -9,13 +9,17 @@
 #include "view/ViewState.h"
 
 #include <QChar>
+#include <QFont>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <tuple>
 
 class QPainter;
 
@@ -55,6 +59,10 @@ public:
     // Bodies, names, the halt line, the scale and the time, over whatever the painter's device holds.
     void DrawOverlay(QPainter& painter, QSize size, const ViewState& state, const PathStore& paths,
                      const ViewScene& scene) const;
+    // Where DrawOverlay would draw, so that a window repaints only that (and the same of the frame before)
+    // besides what UpdatePaths changed.
+    QRegion OverlayArea(QSize size, const ViewState& state, const PathStore& paths,
+                        const ViewScene& scene) const;
 
 private:
     // What the layer was drawn for.
@@ -70,11 +78,27 @@ private:
         bool operator==(const LayerKey&) const = default;
     };
 
+    // Draws the overlay with painter, or only adds where it would draw to area, whichever is given.
+    void Overlay(QPainter* painter, QRegion* area, QSize size, const ViewState& state, const PathStore& paths,
+                 const ViewScene& scene) const;
     QRect RedrawPaths(const ViewState& state, const PathStore& paths);
     QRect DrawStepsSince(const ViewState& state, const PathStore& paths);
 
+    // A name with its halo, drawn once and kept: drawing text is slow, and names change seldom.
+    const QImage& Label(const QString& name, QRgb ink, const QFont& font) const;
+
+    struct LabelKey {
+        QString Name;
+        QRgb Ink;
+        int Pixels;
+        bool operator<(const LabelKey& other) const {
+            return std::tie(Name, Ink, Pixels) < std::tie(other.Name, other.Ink, other.Pixels);
+        }
+    };
+
     QImage layer_;
     std::optional<LayerKey> key_;
+    mutable std::map<LabelKey, QImage> labels_;
     int64_t drawnTo_ = -1; // the last step whose row is on the layer
     PathRaster raster_;
 };

@@ -14,7 +14,8 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// AddressSanitizer's own count: its allocator is not glibc's, whose figures then say nothing.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace nebulor {

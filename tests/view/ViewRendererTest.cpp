@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,46 @@ TEST(ViewRendererTest, TheScaleAndTheTimeShowInTheCornersWithMerilo) {
     view.Scale = false;
     const QImage without = Render(view, paths, ViewScene{}, size);
     EXPECT_EQ(Inked(without, QRect(0, 200, 400, 100)), 0);
+}
+
+TEST(ViewRendererTest, TheOverlayDrawsOnlyWithinTheAreaItTellsOf) {
+    HandMovedBodies bodies({Still(-100, 0, 8), Still(60, 40, 6), Still(500, 0, 4), Still(150, -120, 3)});
+    PathStore paths;
+    paths.Begin(bodies.state);
+    bodies.Steps(5, paths);
+    ClosePairs halt;
+    halt.Add({1, 2, {-100, 0}, {60, 40}});
+    const ViewScene scene{{QStringLiteral("Sonce"), QStringLiteral("Komet"), QStringLiteral("Daleč"),
+                           QStringLiteral("Ob robu")},
+                          &halt,
+                          u','};
+    const QSize size(400, 300);
+    ViewState state;
+    state.Names = true;
+    state.Scale = true;
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ViewRenderer renderer;
+    {
+        QPainter painter(&image);
+        renderer.DrawOverlay(painter, size, state, paths, scene);
+    }
+    const QRegion area = renderer.OverlayArea(size, state, paths, scene);
+    int drawn = 0;
+    int outside = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                ++drawn;
+                outside += !area.contains(QPoint(x, y));
+            }
+        }
+    }
+    EXPECT_GT(drawn, 500);
+    EXPECT_EQ(outside, 0);
+    // And it is not the whole image: the body far off to the right adds nothing.
+    EXPECT_LT(area.boundingRect().width() * area.boundingRect().height() / 2, size.width() * size.height());
+    EXPECT_FALSE(area.contains(QPoint(200, 20)));
 }
 
 } // namespace
