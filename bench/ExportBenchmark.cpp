@@ -129,6 +129,16 @@ void TrajectoryAgainstBareSteps(benchmark::State& bench) {
     AgainstBareSteps(bench, request);
 }
 
+// Target: at least 0.7 x the speed of the bare step, with a row of quantities after every step.
+void QuantitiesEveryStepAgainstBareSteps(benchmark::State& bench) {
+    ExportRequest request;
+    request.SceneFile = Scene();
+    request.QuantitiesFile = Output("kolicine.csv");
+    request.Steps = bench.range(0);
+    request.Every = 1;
+    AgainstBareSteps(bench, request);
+}
+
 // Target: at most 1.3 x the cost of the bare step.
 void PictureWithTrailsAgainstBareSteps(benchmark::State& bench) {
     ExportRequest request;
@@ -181,6 +191,7 @@ void PeakMemory(benchmark::State& bench) {
 }
 
 BENCHMARK(TrajectoryAgainstBareSteps)->Arg(1000000)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(QuantitiesEveryStepAgainstBareSteps)->Arg(1000000)->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK(PictureWithTrailsAgainstBareSteps)->Arg(100000)->Iterations(9)->Unit(benchmark::kSecond);
 BENCHMARK(PictureInViewAgainstBareSteps)->Arg(100000)->Iterations(9)->Unit(benchmark::kSecond);
 BENCHMARK(PeakMemory)->Arg(10000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);

@@ -67,24 +67,24 @@ void OpeningASceneWithABadCell(benchmark::State& bench) {
 // A name cell and an x cell of the given length, for the Settings command to show and convert.
 void OpeningAndAcceptingTheSettingsDialog(benchmark::State& bench) {
     AppState state;
-    MainWindow form1(state);
-    SettingsDialog form2(state.Table, state.Simulation, &form1);
-    form1.SetSettingsDialog(&form2);
+    MainWindow window(state);
+    SettingsDialog settings(state.Table, state.Simulation, &window);
+    window.SetSettingsDialog(&settings);
     const auto length = static_cast<std::size_t>(bench.range(0));
     state.Table.SetCell(1, NameRow, std::string(length, 'N'));
     state.Table.SetCell(1, XRow, "0." + std::string(length, '7'));
-    auto* ok = form2.findChild<QPushButton*>(QStringLiteral("OKGUMB"));
-    auto* grid = form2.findChild<QTableView*>(QStringLiteral("TabelaGrid"));
+    auto* ok = settings.findChild<QPushButton*>(QStringLiteral("OKGUMB"));
+    auto* grid = settings.findChild<QTableView*>(QStringLiteral("TabelaGrid"));
     for (auto _ : bench) {
         // Shown, drawn, scrolled to the end and back, then accepted as a user would.
-        QTimer::singleShot(0, &form2, [&] {
-            benchmark::DoNotOptimize(form2.grab());
+        QTimer::singleShot(0, &settings, [&] {
+            benchmark::DoNotOptimize(settings.grab());
             grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
             grid->horizontalScrollBar()->setValue(0);
-            benchmark::DoNotOptimize(form2.grab());
+            benchmark::DoNotOptimize(settings.grab());
             ok->click();
         });
-        form1.Nastavitve1Click();
+        window.ShowSettings();
     }
     if (state.Table.Cell(1, NameRow).size() != length) {
         bench.SkipWithError("the name cell changed");

@@ -1,8 +1,8 @@
 // Any bytes as a scene file: the reader must not fail other than with FileError, must keep BodyCount
 // within 0..MaxBodies, and what it read must be written and read back unchanged.
 
-#include "scene/FileError.h"
-#include "scene/MemorySource.h"
+#include "files/FileError.h"
+#include "files/MemorySource.h"
 #include "scene/SceneReader.h"
 #include "scene/SceneWriter.h"
 #include "support/FuzzCheck.h"

@@ -3,7 +3,8 @@
 <TS version="2.1" language="sl_SI">
 <!-- Every Qt string that the program's windows, dialogs, context menus and screen-reader actions show, so that
      they stay Slovenian where Qt's own catalogue (qt_sl, from a recommended package) is missing. Searched before
-     it, so that these words win where both hold a string. -->
+     it, so that these words win where both hold a string. Then the program's own words that take a plural form
+     after a count (the contexts after FileListColumns). -->
 <context>
     <name>QPlatformTheme</name>
     <message>
@@ -657,6 +658,41 @@ Preverite, ali je ime mape pravilno.</translation>
             <numerusform>%n bajta</numerusform>
             <numerusform>%n bajti</numerusform>
             <numerusform>%n bajtov</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SurfaceDescription</name>
+    <!-- The drawing surface in words, for a screen reader: 1 telo, 2 telesi, 3 and 4 telesa, 5 teles. -->
+    <message numerus="yes">
+        <source>%n body(ies)</source>
+        <translation>
+            <numerusform>%n telo</numerusform>
+            <numerusform>%n telesi</numerusform>
+            <numerusform>%n telesa</numerusform>
+            <numerusform>%n teles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>There are %n body(ies) on the surface: %1.</source>
+        <translation>
+            <numerusform>Na površini je %n telo: %1.</numerusform>
+            <numerusform>Na površini sta %n telesi: %1.</numerusform>
+            <numerusform>Na površini so %n telesa: %1.</numerusform>
+            <numerusform>Na površini je %n teles: %1.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ClosePairs</name>
+    <!-- After the pairs that a halt names, how many more there are: 1 par, 2 para, 3 and 4 pari, 5 parov. -->
+    <message numerus="yes">
+        <source>%n more pair(s)</source>
+        <translation>
+            <numerusform>še %n par</numerusform>
+            <numerusform>še %n para</numerusform>
+            <numerusform>še %n pari</numerusform>
+            <numerusform>še %n parov</numerusform>
         </translation>
     </message>
 </context>

@@ -16,6 +16,9 @@ packages=(
     build-essential debhelper dpkg-dev fakeroot git devscripts lintian man-db
     desktop-file-utils appstream shared-mime-info
     libreoffice-calc-nogui locales
+    # Videos: FFmpeg's libraries to build against, and its programs (ffprobe, ffmpeg) that the tests and the
+    # benchmark read the videos back with.
+    libavcodec-dev libavformat-dev libavutil-dev ffmpeg
 )
 
 as_root=()

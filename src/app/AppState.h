@@ -18,7 +18,7 @@ struct AppState {
 
     SimulationState Simulation;
     BodyTable Table;
-    Surface Display; // the picture shown by Slika
+    Surface Display; // the picture the window's drawing surface shows
     BodyDrawing Drawing{Simulation, Display};
     std::string SceneFileName; // full path, in the file system's bytes; empty until a file is named
     char DecimalSeparator = '.';

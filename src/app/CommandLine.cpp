@@ -1,17 +1,21 @@
 #include "app/CommandLine.h"
 
+#include "app/FileNameText.h"
+#include "app/UserLocale.h"
+#include "video/VideoFormat.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace nebulor {
 
@@ -34,28 +38,56 @@ constexpr QtOption QtOptions[] = {
 // clang-format on
 
 // The ways to use the program, after a line that is not understood.
-const QString Usage =
-    QStringLiteral("Uporaba: nebulor [datoteka]\n"
-                   "         nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
-                   "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
-                   "Več pove »nebulor --help«.\n");
+const QString Usage = QStringLiteral(
+    "Uporaba: nebulor [datoteka]\n"
+    "         nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] [--elements] SCENA.nbl\n"
+    "         nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n"
+    "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
+    "         nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] SCENA.nbl\n"
+    "Več pove »nebulor --help«.\n");
 
 // After the options in --help: the runs without a window, what they write, and an example of each.
 const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "Tek brez okna (ne potrebuje zaslona):\n"
-    "  nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
+    "  nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] [--elements] SCENA.nbl\n"
+    "  nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n"
     "  nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
     "  nebulor --picture IZHOD.png --steps N [--size ŠxV] --view IZBIRE [--fit] SCENA.nbl\n"
+    "  nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] SCENA.nbl\n"
     "Program prebere sceno kot ukaz Odpri in jo N korakov poganja od začetne postavitve kot\n"
-    "gumb Začni, z enakim računom: števila in slika so natanko taki kot v oknu. Obe možnosti\n"
-    "lahko navedete skupaj.\n"
+    "gumb Začni, z enakim računom: števila in slike so natanko taki kot v oknu. Več možnosti\n"
+    "lahko navedete skupaj; tek je tedaj en sam, tabeli pa imata vrstice istih korakov. Vsaka\n"
+    "izhodna datoteka mora biti druga. Sceno, v kateri imajo vsa števila drugo decimalno ločilo\n"
+    "kot področne nastavitve (vejico namesto pike ali obratno), program prebere s tem ločilom\n"
+    "in to pove; okno take scene ne odpre.\n"
     "\n"
     "--trajectory zapiše tabelo CSV v UTF-8: naslovno vrstico step, body, name, x, y, vx, vy,\n"
-    "nato po eno vrstico za vsako telo v koraku 0, v vsakem K-tem koraku in v zadnjem koraku.\n"
-    "Položaji so v slikovnih pikah od središča (y navzgor), hitrosti v slikovnih pikah na 32\n"
-    "korakov, kot v tabeli teles. Števila so zapisana v najkrajši obliki, ki se prebere nazaj\n"
-    "v isto vrednost, z decimalnim ločilom področnih nastavitev; kjer je to vejica, polja loči\n"
-    "podpičje, sicer vejica.\n"
+    "nato po eno vrstico za vsako telo v koraku 0, v vsakem K-tem koraku (privzeto v vsakem)\n"
+    "in v zadnjem koraku. Z --layout wide ima tabela po eno vrstico za korak: step, x1, y1,\n"
+    "vx1, vy1, x2 ... za vsa telesa po vrsti, stolpci pa nosijo tudi imena teles, npr.\n"
+    "»x1 (Sonce)«; tako jo preglednica nariše brez razvrščanja. Položaji so v slikovnih pikah\n"
+    "od središča (y navzgor), hitrosti v slikovnih pikah na 32 korakov, kot v tabeli teles.\n"
+    "Števila so zapisana v najkrajši obliki, ki se prebere nazaj v isto vrednost, z decimalnim\n"
+    "ločilom področnih nastavitev; kjer je to vejica, polja loči podpičje, števila pa so v\n"
+    "narekovajih, da jih preglednica, ki datoteko odpre z dvoklikom, ne razreže pri vejici.\n"
+    "\n"
+    "Z --elements ima vsaka vrstica tabele še stolpce speed, distance, semi_major_axis,\n"
+    "eccentricity, period, measured_period: hitrost telesa, razdaljo do najtežjega telesa,\n"
+    "veliko polos, izsrednost in obhodni čas v korakih tira, po katerem bi telo krožilo okoli\n"
+    "najtežjega telesa, če bi bili sami, in izmerjeni obhodni čas: število korakov med\n"
+    "zadnjima prehodoma skozi smer, v kateri je bilo telo ob začetku. Kjer vrednosti ni\n"
+    "(najtežje telo samo, nevezan tir, prvi obhod še ni končan), je polje prazno. Z --layout\n"
+    "wide so ti stolpci pri stolpcih vsakega telesa: x1, y1, vx1, vy1, speed1, distance1 ...\n"
+    "measured_period1, nato x2 ...\n"
+    "\n"
+    "--quantities zapiše tabelo CSV količin celega sistema: naslovno vrstico step, time,\n"
+    "kinetic, potential, total, relative_change, px, py, angular_momentum, xcm, ycm, vxcm,\n"
+    "vycm, nato po eno vrstico v istih korakih kot --trajectory: korak, čas v enotah po 32\n"
+    "korakov, kinetično, potencialno in skupno energijo, relativno spremembo skupne energije\n"
+    "od začetka, gibalno količino, vrtilno količino okoli težišča ter položaj in hitrost\n"
+    "težišča. Enote so enote tabele teles, gravitacijska konstanta je v njih 66,72; števila\n"
+    "so zapisana kot v --trajectory, nedoločena vrednost (npr. težišče teles brez mase) je\n"
+    "prazno polje. Ta tabela ima že po eno vrstico za korak; --layout velja le za --trajectory.\n"
     "\n"
     "--picture zapiše sliko PNG risalne površine po N korakih, natanko tako, kot jo pokaže okno\n"
     "z risalno površino velikosti --size (privzeto 700x400, stranici od 1 do %1), tudi del pod\n"
@@ -70,40 +102,38 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "--fit prilagodi povečavo in središče, da so na sliki vsa telesa in, s trails, vse njihove\n"
     "poti, z robom okoli. Brez --fit je povečava 1:1. Tek, ki se ustavi ob bližnjem srečanju,\n"
     "pokaže srečani telesi rdeči in vrstico, ki pove, kateri telesi sta se srečali v katerem\n"
-    "koraku. --trails velja le za sliko brez --view in --fit.\n"
+    "koraku. --trails velja le za sliko brez --view in --fit; --view in --fit veljata le za\n"
+    "sliko, video pokaže risalno površino.\n"
     "\n"
-    "Ob bližnjem srečanju se tek ustavi kot v oknu: tabela se konča s stanjem po tem koraku,\n"
-    "slika pokaže par v rdeči barvi, program pove, kateri telesi sta se srečali v katerem\n"
-    "koraku, in konča z izhodnim stanjem 0. Ob računski napaki tabela in slika pokažeta tek do\n"
-    "nje, izhodno stanje pa je 1, kot ob napaki v sceni ali pri pisanju. Če izhodne datoteke ni\n"
-    "mogoče dokončati ali tek prekinete (Ctrl+C), ostane stara na njenem mestu taka, kot je\n"
-    "bila.\n"
+    "--video zapiše video gibanja: po eno sličico v koraku 0, v vsakem K-tem koraku in v\n"
+    "zadnjem koraku, vsako natanko tako, kot bi jo v tistem koraku zapisal --picture. Brez\n"
+    "--every izbere K tako, da video pri F sličicah na sekundo (--fps, privzeto 30, od 1 do\n"
+    "%3) traja okoli 10 sekund. Vrsto videa pove končnica imena: .mp4 (H.264, ki ga predvajajo\n"
+    "LibreOffice Impress, PowerPoint in brskalniki; stranici morata biti sodi), .webm (VP9) ali\n"
+    ".gif (ponavlja se v nedogled, z barvami natanko kot na sliki). Stranici videa merita od 1\n"
+    "do %2 slikovnih pik. Sličice nastanejo ob stalnem razmiku v korakih, ne z zajemom\n"
+    "zaslona, zato je video na vsakem računalniku enak.\n"
     "\n"
-    "Primeri s sceno, ki jo namesti paket za Debian:\n"
+    "Ob bližnjem srečanju se tek ustavi kot v oknu: vsaka tabela se konča s stanjem po tem\n"
+    "koraku, slika pokaže par v rdeči barvi, video se konča s to sliko, ki ostane sekundo,\n"
+    "program pove, kateri telesi sta se srečali v katerem koraku, in konča z izhodnim\n"
+    "stanjem 0. Ob računski napaki izhodne datoteke pokažejo tek do nje, izhodno stanje\n"
+    "pa je 1, kot ob napaki v sceni ali pri pisanju. Če izhodne datoteke ni mogoče dokončati\n"
+    "ali tek prekinete (Ctrl+C), ostane stara na njenem mestu taka, kot je bila.\n"
+    "\n"
+    "Enako ponudi okno v meniju Datoteka → Izvozi: Tabela (CSV)…, Slika (PNG)… in Video….\n"
+    "\n"
+    "Primeri s scenama, ki ju namesti paket za Debian:\n"
     "  nebulor --trajectory tir.csv --steps 100000 --every 100 \\\n"
     "      /usr/share/nebulor/scenes/obroci.nbl\n"
     "  nebulor --picture orbite.png --steps 100000 --trails --size 1000x800 \\\n"
     "      /usr/share/nebulor/scenes/obroci.nbl\n"
+    "  nebulor --video obroci.mp4 --steps 30000 --size 1280x720 \\\n"
+    "      /usr/share/nebulor/scenes/obroci.nbl\n"
+    "  nebulor --quantities energija.csv --trajectory planeti.csv --elements \\\n"
+    "      --steps 20000 --every 100 /usr/share/nebulor/scenes/soncni-sistem.nbl\n"
     "  nebulor --picture prosojnica.png --steps 20000 --size 1920x1080 \\\n"
     "      --view trails,names,scale --fit /usr/share/nebulor/scenes/obroci.nbl\n");
-
-// The bytes of the argument that was decoded as text, or of its part after "=": the decoded text loses
-// bytes that are not UTF-8, and a file's name must keep them.
-std::string ArgumentBytes(const QString& text, int argc, char* argv[]) {
-    for (int i = argc - 1; i > 0; --i) {
-        const std::string_view argument = argv[i];
-        const QString decoded = QFile::decodeName(argv[i]);
-        if (decoded == text) {
-            return std::string(argument);
-        }
-        const std::size_t equals = argument.find('=');
-        if (equals != std::string_view::npos && decoded.endsWith(QLatin1Char('=') + text) &&
-            QFile::decodeName(QByteArray(argv[i] + equals + 1)) == text) {
-            return std::string(argument.substr(equals + 1));
-        }
-    }
-    return QFile::encodeName(text).toStdString();
-}
 
 // Digits only, from 1 up: the count of steps or of steps between rows.
 std::optional<int64_t> ReadPositiveCount(const QString& text) {
@@ -131,6 +161,17 @@ std::optional<std::pair<int, int>> ReadSize(const QString& text) {
     return std::pair(static_cast<int>(*width), static_cast<int>(*height));
 }
 
+// The rows' layout: long or wide.
+std::optional<TableLayout> ReadLayout(const QString& text) {
+    if (text == QStringLiteral("long")) {
+        return TableLayout::Long;
+    }
+    if (text == QStringLiteral("wide")) {
+        return TableLayout::Wide;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CommandLine::CommandLine()
@@ -140,15 +181,31 @@ CommandLine::CommandLine()
                QStringLiteral("Prikaže podatke o različici.")),
       trajectory_(QStringLiteral("trajectory"), QStringLiteral("Zapiše tabelo gibanja (CSV) v datoteko."),
                   QStringLiteral("datoteka")),
+      quantities_(QStringLiteral("quantities"),
+                  QStringLiteral("Zapiše tabelo količin sistema (CSV) v datoteko."),
+                  QStringLiteral("datoteka")),
       picture_(QStringLiteral("picture"), QStringLiteral("Zapiše sliko risalne površine (PNG) v datoteko."),
                QStringLiteral("datoteka")),
       steps_(QStringLiteral("steps"), QStringLiteral("Število korakov teka brez okna."), QStringLiteral("N")),
-      every_(QStringLiteral("every"), QStringLiteral("Vrstice tabele na vsakih K korakov (privzeto 1)."),
+      every_(QStringLiteral("every"),
+             QStringLiteral("Vrstice tabel in sličice videa na vsakih K korakov (privzeto vrstice v vsakem, "
+                            "sličice za okoli 10 sekund videa)."),
              QStringLiteral("K")),
+      elements_(QStringLiteral("elements"), QStringLiteral("Tabeli gibanja doda tir vsakega telesa.")),
       trails_(QStringLiteral("trails"), QStringLiteral("Na sliki pokaže poti teles.")),
       size_(QStringLiteral("size"),
-            QStringLiteral("Velikost risalne površine na sliki v slikovnih pikah (privzeto 700x400)."),
+            QStringLiteral(
+                "Velikost risalne površine na sliki in v videu v slikovnih pikah (privzeto 700x400)."),
             QStringLiteral("ŠxV")),
+      video_(QStringLiteral("video"), QStringLiteral("Zapiše video gibanja (MP4, WebM ali GIF) v datoteko."),
+             QStringLiteral("datoteka")),
+      fps_(QStringLiteral("fps"), QStringLiteral("Sličice videa na sekundo (privzeto 30)."),
+           QStringLiteral("F")),
+      layout_(
+          QStringLiteral("layout"),
+          QStringLiteral("Razporeditev tabele: long, vrstica za vsako telo in korak (privzeto), ali wide, "
+                         "vrstica za vsak korak."),
+          QStringLiteral("razporeditev")),
       view_(QStringLiteral("view"),
             QStringLiteral("Sliko nariše v novem pogledu z izbirami trails, names, com in scale, ločenimi z "
                            "vejicami."),
@@ -161,7 +218,8 @@ CommandLine::CommandLine()
     parser_.setApplicationDescription(
         QStringLiteral("Nebulor: animacija nebesnih teles pod vplivom medsebojne gravitacije."));
     for (const QCommandLineOption& option :
-         {help_, version_, trajectory_, picture_, steps_, every_, trails_, size_, view_, fit_}) {
+         {help_, version_, trajectory_, quantities_, picture_, video_, steps_, every_, layout_, elements_,
+          fps_, trails_, size_, view_, fit_}) {
         parser_.addOption(option);
     }
     parser_.addPositionalArgument(QStringLiteral("datoteka"),
@@ -178,9 +236,11 @@ CommandLine::CommandLine()
 }
 
 CommandLineRequest CommandLine::Read(int argc, char* argv[]) {
+    // Decoded with the codec of file names, so that a name's text leads back to exactly its bytes: a lossy
+    // decoding would make two names alike, and a file could be written in another's place.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        arguments << QFile::decodeName(argv[i]);
+        arguments << FileNameText(argv[i]);
     }
     if (!parser_.parse(arguments)) {
         Refuse(parser_.errorText());
@@ -193,8 +253,9 @@ CommandLineRequest CommandLine::Read(int argc, char* argv[]) {
     }
     RefuseMoreThanOneFile();
     CommandLineRequest request;
-    if (parser_.isSet(trajectory_) || parser_.isSet(picture_)) {
-        request.Export = ReadExport(argc, argv);
+    if (parser_.isSet(trajectory_) || parser_.isSet(quantities_) || parser_.isSet(picture_) ||
+        parser_.isSet(video_)) {
+        request.Export = ReadExport();
         return request;
     }
     RefuseExportOptionsAlone();
@@ -203,46 +264,58 @@ CommandLineRequest CommandLine::Read(int argc, char* argv[]) {
         return request;
     }
     std::error_code unknown;
-    const std::filesystem::path file = ArgumentBytes(files.front(), argc, argv);
+    const std::filesystem::path file = FileNameBytes(files.front());
     request.SceneFile = (file.is_absolute() ? file : std::filesystem::current_path(unknown) / file)
                             .lexically_normal()
                             .string();
     return request;
 }
 
-ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
+ExportRequest CommandLine::ReadExport() const {
     ExportRequest request;
     const QStringList files = parser_.positionalArguments();
     if (files.isEmpty()) {
         Refuse(QStringLiteral("Manjka datoteka s sceno."));
     }
-    request.SceneFile = ArgumentBytes(files.front(), argc, argv);
+    request.SceneFile = FileNameBytes(files.front());
     if (!parser_.isSet(steps_)) {
         Refuse(QStringLiteral("Manjka število korakov (--steps N)."));
     }
     request.Steps = PositiveCount(steps_);
-    if (parser_.isSet(trajectory_)) {
-        request.TrajectoryFile = ArgumentBytes(parser_.value(trajectory_), argc, argv);
-        if (parser_.isSet(every_)) {
-            request.Every = PositiveCount(every_);
-        }
-    } else if (parser_.isSet(every_)) {
-        Refuse(QStringLiteral("--every velja le za tabelo (--trajectory)."));
+    request.DecimalSeparator = UserDecimalSeparator();
+    const bool trajectory = parser_.isSet(trajectory_);
+    const bool quantities = parser_.isSet(quantities_);
+    const bool picture = parser_.isSet(picture_);
+    const bool video = parser_.isSet(video_);
+    RefuseWithout(trajectory || quantities || video, {&every_},
+                  QStringLiteral("--%1 velja le za tabeli in video (--trajectory, --quantities, --video)."));
+    RefuseWithout(trajectory, {&layout_, &elements_},
+                  QStringLiteral("--%1 velja le za tabelo gibanja (--trajectory)."));
+    RefuseWithout(picture, {&trails_, &view_, &fit_}, QStringLiteral("--%1 velja le za sliko (--picture)."));
+    RefuseWithout(video, {&fps_}, QStringLiteral("--%1 velja le za video (--video)."));
+    RefuseWithout(picture || video, {&size_},
+                  QStringLiteral("--%1 velja le za sliko in video (--picture, --video)."));
+    if (parser_.isSet(every_)) {
+        request.Every = PositiveCount(every_);
+        request.FrameEvery = request.Every;
     }
-    if (parser_.isSet(picture_)) {
-        request.PictureFile = ArgumentBytes(parser_.value(picture_), argc, argv);
-        request.Trails = parser_.isSet(trails_);
-        if (parser_.isSet(size_)) {
-            const auto size = ReadSize(parser_.value(size_));
-            if (!size) {
-                Refuse(QStringLiteral("Velikost »%1« ni oblike ŠIRINAxVIŠINA s stranicama od 1 do %2 "
-                                      "slikovnih pik, npr. 700x400.")
-                           .arg(parser_.value(size_))
-                           .arg(ExportRequest::MaxSide));
+    if (trajectory) {
+        request.TrajectoryFile = FileNameBytes(parser_.value(trajectory_));
+        request.Elements = parser_.isSet(elements_);
+        if (parser_.isSet(layout_)) {
+            const auto layout = ReadLayout(parser_.value(layout_));
+            if (!layout) {
+                Refuse(QStringLiteral("Razporeditev »%1« ni long ali wide.").arg(parser_.value(layout_)));
             }
-            request.Width = size->first;
-            request.Height = size->second;
+            request.Layout = *layout;
         }
+    }
+    if (quantities) {
+        request.QuantitiesFile = FileNameBytes(parser_.value(quantities_));
+    }
+    if (picture) {
+        request.PictureFile = FileNameBytes(parser_.value(picture_));
+        request.Trails = parser_.isSet(trails_);
         if (parser_.isSet(view_)) {
             request.View = ViewChoices();
         }
@@ -251,26 +324,73 @@ ExportRequest CommandLine::ReadExport(int argc, char* argv[]) const {
             Refuse(QStringLiteral("--trails velja le za sliko brez --view in --fit; poti v novem pogledu "
                                   "pokaže --view trails."));
         }
-    } else if (parser_.isSet(trails_) || parser_.isSet(size_)) {
-        Refuse(QStringLiteral("--trails in --size veljata le za sliko (--picture)."));
-    } else if (parser_.isSet(view_) || parser_.isSet(fit_)) {
-        Refuse(QStringLiteral("--view in --fit veljata le za sliko (--picture)."));
     }
-    for (const auto* file : {&request.TrajectoryFile, &request.PictureFile}) {
-        if (*file && (*file)->empty()) {
+    if (parser_.isSet(size_)) {
+        const auto size = ReadSize(parser_.value(size_));
+        if (!size) {
+            Refuse(QStringLiteral("Velikost »%1« ni oblike ŠIRINAxVIŠINA s stranicama od 1 do %2 "
+                                  "slikovnih pik, npr. 700x400.")
+                       .arg(parser_.value(size_))
+                       .arg(ExportRequest::MaxSide));
+        }
+        request.Width = size->first;
+        request.Height = size->second;
+    }
+    if (video) {
+        ReadVideo(request);
+    }
+    const std::vector<NamedOutput> outputs = Outputs(request);
+    for (const NamedOutput& output : outputs) {
+        if (output.Path.empty()) {
             Refuse(QStringLiteral("Manjka ime izhodne datoteke."));
         }
     }
-    if (request.TrajectoryFile && request.PictureFile && *request.TrajectoryFile == *request.PictureFile) {
-        Refuse(QStringLiteral("Tabela in slika ne moreta biti ista datoteka."));
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            if (outputs[i].Path == outputs[j].Path) {
+                Refuse(QString::fromStdString(SameFileMessage(outputs[i], outputs[j])));
+            }
+        }
     }
     return request;
 }
 
+void CommandLine::ReadVideo(ExportRequest& request) const {
+    request.VideoFile = FileNameBytes(parser_.value(video_));
+    if (request.VideoFile->empty()) {
+        return; // refused with the other outputs' names
+    }
+    const auto format = VideoFormatOfName(*request.VideoFile);
+    if (!format) {
+        Refuse(QStringLiteral("Vrsto videa pove končnica imena: .mp4, .webm ali .gif."));
+    }
+    if (parser_.isSet(fps_)) {
+        const int64_t fps = PositiveCount(fps_);
+        request.FramesPerSecond =
+            static_cast<int>(std::min<int64_t>(fps, VideoSettings::MaxFramesPerSecond + 1));
+    }
+    const auto problem =
+        VideoSettingsProblem({*format, request.Width, request.Height, request.FramesPerSecond});
+    if (problem) {
+        Refuse(QString::fromStdString(*problem));
+    }
+}
+
+void CommandLine::RefuseWithout(bool owner, std::initializer_list<const QCommandLineOption*> options,
+                                const QString& refusal) const {
+    for (const QCommandLineOption* option : options) {
+        if (!owner && parser_.isSet(*option)) {
+            Refuse(refusal.arg(option->names().front()));
+        }
+    }
+}
+
 void CommandLine::RefuseExportOptionsAlone() const {
-    for (const QCommandLineOption* option : {&steps_, &every_, &trails_, &size_, &view_, &fit_}) {
+    for (const QCommandLineOption* option :
+         {&steps_, &every_, &layout_, &elements_, &fps_, &trails_, &size_, &view_, &fit_}) {
         if (parser_.isSet(*option)) {
-            Refuse(QStringLiteral("--%1 velja le za tek brez okna (--trajectory ali --picture).")
+            Refuse(QStringLiteral("--%1 velja le za tek brez okna (--trajectory, --quantities, --picture ali "
+                                  "--video).")
                        .arg(option->names().front()));
         }
     }
@@ -308,7 +428,9 @@ ViewState CommandLine::ViewChoices() const {
 
 void CommandLine::AnswerHelp() const {
     std::fputs(qUtf8Printable(parser_.helpText() + QStringLiteral("\n") +
-                              HelpOnRunsWithoutWindow.arg(ExportRequest::MaxSide)),
+                              HelpOnRunsWithoutWindow.arg(ExportRequest::MaxSide)
+                                  .arg(VideoSettings::MaxSide)
+                                  .arg(VideoSettings::MaxFramesPerSecond)),
                stdout);
     std::exit(EXIT_SUCCESS);
 }
@@ -324,8 +446,9 @@ void CommandLine::AnswerVersion() const {
 }
 
 void CommandLine::Refuse(const QString& what) const {
+    // A byte of an argument that is not UTF-8 shows as any undecodable byte does.
     std::fprintf(stderr, "%s: %s\n%s", qUtf8Printable(QCoreApplication::applicationName()),
-                 qUtf8Printable(what), qUtf8Printable(Usage));
+                 qUtf8Printable(QString::fromUtf8(FileNameBytes(what))), qUtf8Printable(Usage));
     std::exit(EXIT_FAILURE);
 }
 

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/FileListColumns.h"
+#include "app/FileNameText.h"
 #include "app/FileProgressDialog.h"
 #include "app/NonUtf8FileNames.h"
 #include "scene/SceneFile.h"
@@ -110,7 +111,7 @@ QString ProgressText(const QString& doing, const std::string& name) {
 
 } // namespace
 
-void MainWindow::Odpri1Click() {
+void MainWindow::OpenScene() {
     StopRun();
     const auto chosen = AskFileName(*CreateOpenDialog(this, examplesFolder_), lastOpen_);
     if (!chosen) {
@@ -143,7 +144,7 @@ bool MainWindow::WriteScene(const std::string& name) {
     });
 }
 
-void MainWindow::Shrani1Click() {
+void MainWindow::SaveScene() {
     StopRun();
     if (state_.SceneFileName.empty()) {
         SaveUnderChosenName();
@@ -152,7 +153,7 @@ void MainWindow::Shrani1Click() {
     WriteScene(state_.SceneFileName);
 }
 
-void MainWindow::Shranikot1Click() {
+void MainWindow::SaveSceneAs() {
     StopRun();
     SaveUnderChosenName();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/FileProgress.h"
+#include "files/FileProgress.h"
 
 #include <QString>
 

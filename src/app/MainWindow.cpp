@@ -5,7 +5,7 @@
 #include "app/SpeedBar.h"
 #include "app/SurfaceDescription.h"
 #include "app/SurfaceView.h"
-#include "export/UserLocale.h"
+#include "app/UserLocale.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/ErrorReporting.h"
 #include "widgets/Keyboard.h"
@@ -36,7 +36,7 @@ namespace {
 constexpr int ClientWidth = 700;
 constexpr int ClientHeight = 400;
 
-// Controls keep the names they are known by, so tests and tools find them.
+// Controls keep the object names of the old form, by which tests and tools find them.
 template <typename Control> Control* Named(Control* control, const char* name) {
     control->setObjectName(QLatin1String(name));
     return control;
@@ -69,108 +69,110 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Nebulor"));
     setWindowIcon(QIcon(QStringLiteral(":/nebulor.png")));
-    Slika = Named(new SurfaceView(state_.Display, this), "Slika");
-    setCentralWidget(Slika);
+    drawingSurface_ = Named(new SurfaceView(state_.Display, this), "Slika");
+    setCentralWidget(drawingSurface_);
     CreateToolPanel();
     CreateMenu();
     ShowRunState(runControl_->State());
     connect(runControl_, &RunController::RunStateChanged, this, &MainWindow::ShowRunState);
-    connect(runControl_, &RunController::SurfaceChanged, Slika, &SurfaceView::PaintChanges);
+    connect(runControl_, &RunController::SurfaceChanged, drawingSurface_, &SurfaceView::PaintChanges);
     connect(runControl_, &RunController::RunFailed, this,
-            [this](const std::exception& error) { ShowError(error, this); });
-    Slika->SetResizeHandler([this] { Guarded(this, [this] { FormResize(); }); });
+            [this](const QString& message) { ShowError(message, this); });
+    drawingSurface_->SetResizeHandler([this] { Guarded(this, [this] { RedrawAtNewSize(); }); });
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     move(0, 0);
-    Slika->resize(ClientWidth, ClientHeight);
-    FormCreate();
+    drawingSurface_->resize(ClientWidth, ClientHeight);
+    SetUpAtStart();
     setAcceptDrops(true);
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateMenu() {
-    QMenu* datoteka1 = Named(menuBar()->addMenu(QStringLiteral("&Datoteka")), "Datoteka1");
-    Odpri1 = Named(datoteka1->addAction(QStringLiteral("&Odpri")), "Odpri1");
-    Shrani1 = Named(datoteka1->addAction(QStringLiteral("&Shrani")), "Shrani1");
-    Shranikot1 = Named(datoteka1->addAction(QStringLiteral("Shrani &kot")), "Shranikot1");
-    datoteka1->addSeparator();
-    Izhod1 = Named(datoteka1->addAction(QStringLiteral("&Izhod")), "Izhod1");
-    Nastavitve1 = Named(menuBar()->addAction(QStringLiteral("&Nastavitve")), "Nastavitve1");
-    Pomo1 = Named(menuBar()->addAction(QStringLiteral("&Pomoč")), "Pomo1");
-    Bind(this, Odpri1, &QAction::triggered, &MainWindow::Odpri1Click);
-    Bind(this, Shrani1, &QAction::triggered, &MainWindow::Shrani1Click);
-    Bind(this, Shranikot1, &QAction::triggered, &MainWindow::Shranikot1Click);
-    Bind(this, Izhod1, &QAction::triggered, &MainWindow::Izhod1Click);
-    Bind(this, Nastavitve1, &QAction::triggered, &MainWindow::Nastavitve1Click);
-    Bind(this, Pomo1, &QAction::triggered, &MainWindow::Pomo1Click);
+    QMenu* fileMenu = Named(menuBar()->addMenu(QStringLiteral("&Datoteka")), "Datoteka1");
+    openAction_ = Named(fileMenu->addAction(QStringLiteral("&Odpri")), "Odpri1");
+    saveAction_ = Named(fileMenu->addAction(QStringLiteral("&Shrani")), "Shrani1");
+    saveAsAction_ = Named(fileMenu->addAction(QStringLiteral("Shrani &kot")), "Shranikot1");
+    fileMenu->addSeparator();
+    quitAction_ = Named(fileMenu->addAction(QStringLiteral("&Izhod")), "Izhod1");
+    settingsAction_ = Named(menuBar()->addAction(QStringLiteral("&Nastavitve")), "Nastavitve1");
+    helpAction_ = Named(menuBar()->addAction(QStringLiteral("&Pomoč")), "Pomo1");
+    Bind(this, openAction_, &QAction::triggered, &MainWindow::OpenScene);
+    Bind(this, saveAction_, &QAction::triggered, &MainWindow::SaveScene);
+    Bind(this, saveAsAction_, &QAction::triggered, &MainWindow::SaveSceneAs);
+    Bind(this, quitAction_, &QAction::triggered, &MainWindow::Quit);
+    Bind(this, settingsAction_, &QAction::triggered, &MainWindow::ShowSettings);
+    Bind(this, helpAction_, &QAction::triggered, &MainWindow::ShowHelp);
 }
 
 void MainWindow::CreateToolPanel() {
     using Bevel = BevelPanel::Bevel;
-    // Panel2 is a child of Slika, so it lies over the surface's top-left corner and keeps its place.
-    Panel2 = Named(new BevelPanel(Bevel::Raised, Bevel::Lowered, Slika), "Panel2");
-    Panel2->setGeometry(0, 0, 624, 33);
-    Panel3 = Named(new BevelPanel(Bevel::None, Bevel::None, Panel2), "Panel3");
-    Panel3->setGeometry(2, 2, 191, 29);
-    StartGumb = Named(new QPushButton(QStringLiteral("Začni"), Panel3), "StartGumb");
-    StartGumb->setGeometry(2, 2, 89, 25);
-    StartGumb->setToolTip(QStringLiteral("Začni s prikazom"));
-    StopGumb = Named(new QPushButton(Panel3), "StopGumb");
-    StopGumb->setGeometry(92, 2, 89, 25);
-    HitrostPanel = Named(new QLabel(Panel2), "HitrostPanel");
-    HitrostPanel->setGeometry(193, 2, 135, 29);
-    HitrostPanel->setAlignment(Qt::AlignCenter);
-    HitrostAnimacije = Named(new SpeedBar(Panel2), "HitrostAnimacije");
-    HitrostAnimacije->setGeometry(336, 6, 281, 17);
-    HitrostAnimacije->setRange(RunController::MinSpeed, RunController::MaxSpeed);
-    HitrostAnimacije->setSingleStep(1);
-    HitrostAnimacije->setPageStep(10);
-    HitrostAnimacije->setValue(runControl_->Speed());
-    HitrostAnimacije->setToolTip(QStringLiteral("Spreminjanje hitrosti prikaza"));
+    // The tool panel is a child of the drawing surface, so it lies over the surface's top-left corner and
+    // keeps its place.
+    toolPanel_ = Named(new BevelPanel(Bevel::Raised, Bevel::Lowered, drawingSurface_), "Panel2");
+    toolPanel_->setGeometry(0, 0, 624, 33);
+    runButtons_ = Named(new BevelPanel(Bevel::None, Bevel::None, toolPanel_), "Panel3");
+    runButtons_->setGeometry(2, 2, 191, 29);
+    startButton_ = Named(new QPushButton(QStringLiteral("Začni"), runButtons_), "StartGumb");
+    startButton_->setGeometry(2, 2, 89, 25);
+    startButton_->setToolTip(QStringLiteral("Začni s prikazom"));
+    stopButton_ = Named(new QPushButton(runButtons_), "StopGumb");
+    stopButton_->setGeometry(92, 2, 89, 25);
+    speedLabel_ = Named(new QLabel(toolPanel_), "HitrostPanel");
+    speedLabel_->setGeometry(193, 2, 135, 29);
+    speedLabel_->setAlignment(Qt::AlignCenter);
+    speedBar_ = Named(new SpeedBar(toolPanel_), "HitrostAnimacije");
+    speedBar_->setGeometry(336, 6, 281, 17);
+    speedBar_->setRange(RunController::MinSpeed, RunController::MaxSpeed);
+    speedBar_->setSingleStep(1);
+    speedBar_->setPageStep(10);
+    speedBar_->setValue(runControl_->Speed());
+    speedBar_->setToolTip(QStringLiteral("Spreminjanje hitrosti prikaza"));
     // The label names the bar; its number is the bar's value, which the bar tells itself.
-    HitrostPanel->setBuddy(HitrostAnimacije);
-    HitrostAnimacije->setAccessibleName(QStringLiteral("Hitrost prikaza"));
-    Panel2->setAccessibleName(QStringLiteral("Upravljanje prikaza"));
-    HitrostAnimacije->setFocusPolicy(Qt::StrongFocus);
-    for (QPushButton* button : {StartGumb, StopGumb}) {
+    speedLabel_->setBuddy(speedBar_);
+    speedBar_->setAccessibleName(QStringLiteral("Hitrost prikaza"));
+    toolPanel_->setAccessibleName(QStringLiteral("Upravljanje prikaza"));
+    speedBar_->setFocusPolicy(Qt::StrongFocus);
+    for (QPushButton* button : {startButton_, stopButton_}) {
         button->setFocusPolicy(Qt::StrongFocus);
         button->setAutoDefault(false);
         PressOnEnter(*button);
     }
-    setTabOrder(HitrostAnimacije, StartGumb);
-    setTabOrder(StartGumb, StopGumb);
+    setTabOrder(speedBar_, startButton_);
+    setTabOrder(startButton_, stopButton_);
     // The tab order begins here, so the keys work the speed bar from the first moment.
-    HitrostAnimacije->setFocus();
-    Bind(this, StartGumb, &QPushButton::clicked, &MainWindow::StartGumbClick);
-    Bind(this, StopGumb, &QPushButton::clicked, &MainWindow::StopGumbClick);
-    Bind(this, HitrostAnimacije, &QScrollBar::valueChanged, &MainWindow::HitrostAnimacijeChange);
-    HitrostAnimacijeChange();
+    speedBar_->setFocus();
+    Bind(this, startButton_, &QPushButton::clicked, &MainWindow::StartRun);
+    Bind(this, stopButton_, &QPushButton::clicked, &MainWindow::PauseOrContinue);
+    Bind(this, speedBar_, &QScrollBar::valueChanged, &MainWindow::ApplySpeed);
+    ApplySpeed();
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::SetUpAtStart() {
     programDir_ = QCoreApplication::applicationDirPath() + QDir::separator();
     helpFile_ = HelpFile(programDir_);
     examplesFolder_ = ExampleScenesFolder(programDir_);
-    state_.Display.Replace(Slika->width(), Slika->height());
+    state_.Display.Replace(drawingSurface_->width(), drawingSurface_->height());
     StopRun();
     SetDefaultState(state_.Simulation);
     ReadDecimalSeparator();
 }
 
-void MainWindow::FormResize() {
+void MainWindow::RedrawAtNewSize() {
     shownHalt_ = ClosePairs();
-    state_.Drawing.RedrawBodies(Slika->width(), Slika->height(), state_.Simulation.CurrentBuffer);
+    state_.Drawing.RedrawBodies(drawingSurface_->width(), drawingSurface_->height(),
+                                state_.Simulation.CurrentBuffer);
     ShowSurface();
 }
 
-void MainWindow::Pomo1Click() {
-    if (Help == nullptr) {
-        Help = Named(new HelpWindow(this), "Help");
+void MainWindow::ShowHelp() {
+    if (helpWindow_ == nullptr) {
+        helpWindow_ = Named(new HelpWindow(this), "Help");
     }
-    Help->ShowContents(helpFile_);
+    helpWindow_->ShowContents(helpFile_);
 }
 
-void MainWindow::Izhod1Click() {
+void MainWindow::Quit() {
     QCoreApplication::quit();
 }
 
@@ -178,40 +180,40 @@ void MainWindow::StopRun() {
     runControl_->EndRun();
 }
 
-void MainWindow::StartGumbClick() {
-    runControl_->Start(Slika->width(), Slika->height());
+void MainWindow::StartRun() {
+    runControl_->Start(drawingSurface_->width(), drawingSurface_->height());
 }
 
-void MainWindow::StopGumbClick() {
+void MainWindow::PauseOrContinue() {
     runControl_->PauseOrContinue();
 }
 
-void MainWindow::HitrostAnimacijeChange() {
-    runControl_->SetSpeed(HitrostAnimacije->value());
-    HitrostPanel->setText(QStringLiteral("Hitrost prikaza: ") + QString::number(HitrostAnimacije->value()));
+void MainWindow::ApplySpeed() {
+    runControl_->SetSpeed(speedBar_->value());
+    speedLabel_->setText(QStringLiteral("Hitrost prikaza: ") + QString::number(speedBar_->value()));
 }
 
 void MainWindow::ShowRunState(RunController::RunState state) {
     LabelStopButton(state == RunController::RunState::Paused ? StopAction::Continue : StopAction::Pause);
-    StopGumb->setEnabled(state != RunController::RunState::Idle);
+    stopButton_->setEnabled(state != RunController::RunState::Idle);
     shownHalt_ = runControl_->HaltingPairs();
     DescribeSurface();
 }
 
 void MainWindow::LabelStopButton(StopAction action) {
     if (action == StopAction::Pause) {
-        StopGumb->setText(QStringLiteral("Ustavi"));
-        StopGumb->setToolTip(QStringLiteral("Ustavi prikaz"));
+        stopButton_->setText(QStringLiteral("Ustavi"));
+        stopButton_->setToolTip(QStringLiteral("Ustavi prikaz"));
     } else {
-        StopGumb->setText(QStringLiteral("Nadaljuj"));
-        StopGumb->setToolTip(QStringLiteral("Nadaljuj s prikazom"));
+        stopButton_->setText(QStringLiteral("Nadaljuj"));
+        stopButton_->setToolTip(QStringLiteral("Nadaljuj s prikazom"));
     }
 }
 
 void MainWindow::ShowStartConfiguration() {
     shownHalt_ = ClosePairs();
     state_.Simulation.CurrentBuffer = 0;
-    state_.Drawing.RedrawBodies(Slika->width(), Slika->height(), 0);
+    state_.Drawing.RedrawBodies(drawingSurface_->width(), drawingSurface_->height(), 0);
     ShowSurface();
 }
 
@@ -220,7 +222,7 @@ void MainWindow::ReadDecimalSeparator() {
 }
 
 void MainWindow::ShowSurface() {
-    Slika->ShowChanges();
+    drawingSurface_->ShowChanges();
     DescribeSurface();
 }
 
@@ -230,11 +232,11 @@ void MainWindow::DescribeSurface() {
         names << NameInWords(state_.Table.Cell(body, NameRow));
     }
     const SurfaceWords words = SurfaceInWords(names, runControl_->State(), shownHalt_);
-    if (Slika->accessibleName() != words.Name) {
-        Slika->setAccessibleName(words.Name);
+    if (drawingSurface_->accessibleName() != words.Name) {
+        drawingSurface_->setAccessibleName(words.Name);
     }
-    if (Slika->accessibleDescription() != words.Description) {
-        Slika->setAccessibleDescription(words.Description);
+    if (drawingSurface_->accessibleDescription() != words.Description) {
+        drawingSurface_->setAccessibleDescription(words.Description);
     }
 }
 

@@ -17,42 +17,43 @@ class HelpWindow;
 class SettingsDialog;
 class SurfaceView;
 
-// Form1: the drawing surface, the tool panel with the run controls, and the menu. Its handlers are
+// The main window: the drawing surface, the tool panel with the run controls, and the menu. Its handlers are
 // grouped by subject: start-up, window and run controls (MainWindow.cpp), scene files (FileCommands.cpp)
 // and the Settings command (SettingsCommand.cpp). The run itself, with its timer, is run control's; the
-// window shows what run control tells it. Every control carries its name as its objectName.
+// window shows what run control tells it. Every control keeps, as its objectName, the name it had in the old
+// form (Slika, StartGumb, Odpri1...), by which tests and tools find it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(AppState& state, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    void SetSettingsDialog(SettingsDialog* dialog) { Form2 = dialog; }
+    void SetSettingsDialog(SettingsDialog* dialog) { settingsDialog_ = dialog; }
 
     // Ends any run, running or paused, and puts the run controls into the idle state.
     void StopRun();
 
     // Window and start-up.
-    void FormResize();
-    void Pomo1Click();
-    void Izhod1Click();
+    void RedrawAtNewSize();
+    void ShowHelp();
+    void Quit();
 
     // Run controls.
-    void StartGumbClick();
-    void StopGumbClick();
-    void HitrostAnimacijeChange();
+    void StartRun();
+    void PauseOrContinue();
+    void ApplySpeed();
 
     // Scene files.
-    void Odpri1Click();
-    void Shrani1Click();
-    void Shranikot1Click();
+    void OpenScene();
+    void SaveScene();
+    void SaveSceneAs();
     // Opens a file named outside the Open dialog (command line, a dropped file) as Open does, once the
     // event loop gets to it; a failure shows in the error box. name is the path's bytes as the file
     // system has them, which need not be UTF-8.
     void QueueOpen(const std::string& name);
 
     // Settings.
-    void Nastavitve1Click();
+    void ShowSettings();
 
     // The decimal separator of the user's locale, read again when the system announces a change.
     void ReadDecimalSeparator();
@@ -78,7 +79,7 @@ private:
     // What the Stop button offers: to pause a run, or to continue a paused one.
     enum class StopAction { Pause, Continue };
 
-    void FormCreate();
+    void SetUpAtStart();
     void CreateMenu();
     void CreateToolPanel();
     void LabelStopButton(StopAction action);
@@ -109,21 +110,21 @@ private:
     // The close pairs painted red on the picture, until it is drawn afresh.
     ClosePairs shownHalt_;
 
-    SurfaceView* Slika = nullptr;
-    BevelPanel* Panel2 = nullptr;
-    BevelPanel* Panel3 = nullptr;
-    QPushButton* StartGumb = nullptr;
-    QPushButton* StopGumb = nullptr;
-    QLabel* HitrostPanel = nullptr;
-    QScrollBar* HitrostAnimacije = nullptr;
-    QAction* Odpri1 = nullptr;
-    QAction* Shrani1 = nullptr;
-    QAction* Shranikot1 = nullptr;
-    QAction* Izhod1 = nullptr;
-    QAction* Nastavitve1 = nullptr;
-    QAction* Pomo1 = nullptr;
-    SettingsDialog* Form2 = nullptr;
-    HelpWindow* Help = nullptr;
+    SurfaceView* drawingSurface_ = nullptr;
+    BevelPanel* toolPanel_ = nullptr;
+    BevelPanel* runButtons_ = nullptr;
+    QPushButton* startButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    QLabel* speedLabel_ = nullptr;
+    QScrollBar* speedBar_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
+    QAction* saveAsAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
+    QAction* settingsAction_ = nullptr;
+    QAction* helpAction_ = nullptr;
+    SettingsDialog* settingsDialog_ = nullptr;
+    HelpWindow* helpWindow_ = nullptr;
 };
 
 } // namespace nebulor

@@ -1,9 +1,11 @@
 #include "app/NonUtf8FileNames.h"
 
 #include "app/FileListColumns.h"
+#include "app/FileNameText.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QByteArrayView>
 #include <QCollator>
 #include <QDateTime>
 #include <QFile>
@@ -32,59 +34,6 @@
 namespace nebulor {
 
 namespace {
-
-constexpr char16_t EscapeBase = 0xDC00;
-// Bytes below 0x80 are always UTF-8 on their own, so only these are ever escaped.
-constexpr char16_t FirstEscape = EscapeBase + 0x80;
-constexpr char16_t LastEscape = EscapeBase + 0xFF;
-
-// The length of the UTF-8 sequence at the start of bytes, 0 when none starts there: shortest form only,
-// no surrogates, nothing beyond U+10FFFF, which is what Qt accepts in a name. codePoint gets its value.
-std::size_t Utf8Sequence(std::string_view bytes, char32_t& codePoint) {
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    const auto continues = [&](std::size_t at, unsigned char low, unsigned char high) {
-        return at < bytes.size() && byte(at) >= low && byte(at) <= high;
-    };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    if (lead < 0x80) {
-        length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = continues(1, 0x80, 0xBF) ? 2 : 0;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-        const unsigned char high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
-        length = continues(1, low, high) && continues(2, 0x80, 0xBF) ? 3 : 0;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF; // nothing beyond U+10FFFF
-        length = continues(1, low, high) && continues(2, 0x80, 0xBF) && continues(3, 0x80, 0xBF) ? 4 : 0;
-    }
-    if (length > 0) {
-        constexpr unsigned char LeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-        codePoint = lead & LeadBits[length];
-        for (std::size_t at = 1; at < length; ++at) {
-            codePoint = (codePoint << 6) | (byte(at) & 0x3F);
-        }
-    }
-    return length;
-}
-
-bool IsUtf8(std::string_view bytes) {
-    while (!bytes.empty()) {
-        char32_t codePoint = 0;
-        const std::size_t length = Utf8Sequence(bytes, codePoint);
-        if (length == 0) {
-            return false;
-        }
-        bytes.remove_prefix(length);
-    }
-    return true;
-}
-
-bool IsEscape(char16_t unit) {
-    return unit >= FirstEscape && unit <= LastEscape;
-}
 
 // As Qt's own file icon provider names the type of a file.
 QString TypeOf(const QString& name, int folder, const char* bytes) {
@@ -430,7 +379,8 @@ NonUtf8FileNamesModel::ReadFolder(Folder& folder) const {
     while (const dirent* item = readdir(listing.get())) {
         const std::string_view name(item->d_name);
         struct stat status {};
-        if (IsUtf8(name) || fstatat(descriptor, item->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) {
+        if (QByteArrayView(name).isValidUtf8() || fstatat(descriptor, item->d_name, &status, 0) != 0 ||
+            !S_ISREG(status.st_mode)) {
             continue;
         }
         auto entry = std::make_unique<Entry>();
@@ -646,46 +596,6 @@ private:
 };
 
 } // namespace
-
-QString FileNameText(std::string_view bytes) {
-    // Decoded here rather than by QString::fromUtf8, which drops a byte order mark at the start.
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    while (!bytes.empty()) {
-        char32_t codePoint = 0;
-        const std::size_t length = Utf8Sequence(bytes, codePoint);
-        if (length == 0) {
-            text += QChar(static_cast<char16_t>(EscapeBase + static_cast<unsigned char>(bytes.front())));
-            bytes.remove_prefix(1);
-            continue;
-        }
-        text += QChar::fromUcs4(codePoint);
-        bytes.remove_prefix(length);
-    }
-    return text;
-}
-
-std::string FileNameBytes(QStringView text) {
-    std::string bytes;
-    qsizetype runStart = 0;
-    const auto flushRun = [&](qsizetype end) {
-        bytes += text.sliced(runStart, end - runStart).toUtf8().toStdString();
-    };
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        const char16_t unit = text[at].unicode();
-        if (QChar::isHighSurrogate(unit) && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
-            ++at; // a pair: one character beyond the first plane
-            continue;
-        }
-        if (IsEscape(unit)) {
-            flushRun(at);
-            bytes += static_cast<char>(unit - EscapeBase);
-            runStart = at + 1;
-        }
-    }
-    flushRun(text.size());
-    return bytes;
-}
 
 void ListNonUtf8FileNames(QFileDialog& dialog, QAbstractProxyModel* shown) {
     auto* model = new NonUtf8FileNamesModel(shown, &dialog);

@@ -5,9 +5,9 @@
 
 namespace nebulor {
 
-void MainWindow::Nastavitve1Click() {
+void MainWindow::ShowSettings() {
     StopRun();
-    if (Form2->exec() == QDialog::Accepted) {
+    if (settingsDialog_->Edit() == QDialog::Accepted) {
         // A bad cell throws here and ends the command: the picture and CurrentBuffer stay as they were.
         LoadStateFromTable(state_.Table, state_.Simulation, state_.DecimalSeparator);
     }

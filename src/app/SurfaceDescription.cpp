@@ -2,6 +2,8 @@
 
 #include "settings/CellText.h"
 
+#include <QCoreApplication>
+
 namespace nebulor {
 
 namespace {
@@ -10,31 +12,14 @@ constexpr qsizetype NameLength = 40;
 // More pairs than these are counted, not named.
 constexpr std::size_t NamedPairs = 10;
 
-// Slovenian nouns take four forms after a number, by its last two digits: 1, 2, 3 and 4, and the rest.
-enum class NumberForm { One, Two, Few, Many };
-
-NumberForm FormOf(qsizetype n) {
-    switch (n % 100) {
-    case 1:
-        return NumberForm::One;
-    case 2:
-        return NumberForm::Two;
-    case 3:
-    case 4:
-        return NumberForm::Few;
-    default:
-        return NumberForm::Many;
-    }
-}
-
-// "1 telo", "2 telesi", "3 telesa", "5 teles".
-QString Counted(qsizetype n, const char* one, const char* two, const char* few, const char* many) {
-    const char* forms[] = {one, two, few, many};
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(forms[static_cast<int>(FormOf(n))]);
+// Words after a count take Slovenian's four plural forms from the program's catalogue: "1 telo", "2 telesi",
+// "3 telesa", "5 teles".
+QString Counted(const char* context, const char* text, qsizetype n) {
+    return QCoreApplication::translate(context, text, nullptr, static_cast<int>(n));
 }
 
 QString Bodies(qsizetype n) {
-    return Counted(n, "telo", "telesi", "telesa", "teles");
+    return Counted("SurfaceDescription", "%n body(ies)", n);
 }
 
 // "3 (Zemlja)", or "3" for a body without a name.
@@ -47,14 +32,13 @@ QString BodiesSentence(const QStringList& names) {
     if (names.isEmpty()) {
         return QStringLiteral("Na površini ni nobenega telesa.");
     }
-    const char* verbs[] = {"je", "sta", "so", "je"};
     QStringList bodies;
     for (int body = 1; body <= names.size(); ++body) {
         bodies << Body(names, body);
     }
-    return QStringLiteral("Na površini %1 %2: %3.")
-        .arg(QString::fromUtf8(verbs[static_cast<int>(FormOf(names.size()))]), Bodies(names.size()),
-             bodies.join(QStringLiteral(", ")));
+    // The verb agrees with the count: "je 1 telo", "sta 2 telesi", "so 3 telesa", "je 5 teles".
+    return Counted("SurfaceDescription", "There are %n body(ies) on the surface: %1.", names.size())
+        .arg(bodies.join(QStringLiteral(", ")));
 }
 
 QString HaltSentence(const QStringList& names, const ClosePairs& halt) {
@@ -66,8 +50,8 @@ QString HaltSentence(const QStringList& names, const ClosePairs& halt) {
         pairs << Body(names, pair.First) + QStringLiteral(" in ") + Body(names, pair.Second);
     }
     if (halt.Size() > NamedPairs) {
-        pairs.back() += QStringLiteral(" ter še ") + Counted(static_cast<qsizetype>(halt.Size() - NamedPairs),
-                                                             "par", "para", "pari", "parov");
+        pairs.back() += QStringLiteral(" ter ") + Counted("ClosePairs", "%n more pair(s)",
+                                                          static_cast<qsizetype>(halt.Size() - NamedPairs));
     }
     const QString distance = QString::number(CloseApproachDistance);
     if (halt.Size() == 1) {

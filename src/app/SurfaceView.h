@@ -8,8 +8,8 @@
 
 namespace nebulor {
 
-// Slika: shows the drawing surface unscaled at its top-left corner, straight from its pixel memory. A screen
-// reader meets it as an image, with the name and description the window gives it.
+// The window's drawing surface: shows the surface unscaled at its top-left corner, straight from its pixel
+// memory. A screen reader meets it as an image, with the name and description the window gives it.
 class SurfaceView : public QWidget {
     Q_OBJECT
 public:

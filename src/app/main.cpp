@@ -32,8 +32,10 @@ int main(int argc, char* argv[]) {
     }
     if (request.Export) {
         // Its picture in the teaching view needs fonts, and no display either.
-        return nebulor::RunExportWithFonts(*request.Export,
-                                           std::filesystem::path(argv[0]).filename().string());
+        const std::string programName = std::filesystem::path(argv[0]).filename().string();
+        const nebulor::OffscreenFonts fonts(programName);
+        const nebulor::SlovenianTranslations translations;
+        return nebulor::RunExport(*request.Export, programName);
     }
     std::optional<QApplication> application;
     {
@@ -46,12 +48,12 @@ int main(int argc, char* argv[]) {
     nebulor::MarkKeyboardFocusInEveryWindow();
 
     nebulor::AppState state;
-    nebulor::MainWindow form1(state);
-    nebulor::SettingsDialog form2(state.Table, state.Simulation, &form1);
-    form1.SetSettingsDialog(&form2);
-    form1.show();
+    nebulor::MainWindow window(state);
+    nebulor::SettingsDialog settings(state.Table, state.Simulation, &window);
+    window.SetSettingsDialog(&settings);
+    window.show();
     if (request.SceneFile) {
-        form1.QueueOpen(*request.SceneFile);
+        window.QueueOpen(*request.SceneFile);
     }
     return QApplication::exec();
 }

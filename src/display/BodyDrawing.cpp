@@ -28,6 +28,10 @@ std::optional<PixelPoint> CentrePixel(double centerX, double centerY, const Vect
 }
 
 void BodyDrawing::DrawFigure(const Vector2& position, int32_t radius) {
+    // A run without a picture draws on a surface of no pixels: nothing to place, so no rounding either.
+    if (surface_.Width() == 0 || surface_.Height() == 0) {
+        return;
+    }
     if (const auto centre = CentrePixel(centerX_, centerY_, position)) {
         surface_.DrawDisc(centre->X, centre->Y, radius);
     }

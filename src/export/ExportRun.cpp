@@ -1,38 +1,37 @@
 #include "export/ExportRun.h"
 
-#include "display/BodyDrawing.h"
-#include "display/SimulationRun.h"
-#include "display/Surface.h"
-#include "display/Trails.h"
 #include "export/Interruption.h"
 #include "export/PictureFile.h"
 #include "export/ProgressLine.h"
+#include "export/QuantitiesTable.h"
+#include "export/RunTable.h"
 #include "export/TrajectoryTable.h"
-#include "export/UserLocale.h"
-#include "scene/FileReplacement.h"
-#include "scene/LinkFollowing.h"
+#include "files/ErrorSentence.h"
+#include "files/FileReplacement.h"
+#include "files/LinkFollowing.h"
+#include "files/SameFile.h"
+#include "measurements/Measurements.h"
+#include "measurements/PeriodTracker.h"
 #include "scene/SceneFile.h"
 #include "scene/SceneReader.h"
-#include "simulation/BodyTable.h"
 #include "simulation/CodePage1250.h"
-#include "simulation/IntegrationStep.h"
-#include "simulation/SimulationState.h"
+#include "simulation/NumberConversion.h"
 #include "simulation/TableLoading.h"
-#include "view/PathStore.h"
+#include "video/VideoEncoder.h"
 #include "view/ViewRenderer.h"
 #include "view/ViewTransform.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
+#include <iterator>
+#include <memory>
 #include <new>
-#include <optional>
-#include <stdexcept>
 #include <string_view>
-#include <sys/stat.h>
+#include <vector>
 
 namespace nebulor {
 
@@ -40,20 +39,9 @@ namespace {
 
 // Steps between looks at the clock and at signals: a few milliseconds' worth at 25 bodies.
 constexpr int64_t StepsBetweenLooks = 1000;
-
-// A failure as the user reads it: what failed, and why.
-class ExportFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The message with a full stop where it ends in a character that sorts after ".", as the error box shows it.
-std::string Sentence(std::string message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
-        message += '.';
-    }
-    return message;
-}
+// A halt names this many close pairs and counts the rest, as the surface's description does: a pile of 25
+// bodies has 300.
+constexpr std::size_t NamedPairs = 10;
 
 // Names and cells come from files: their control characters never reach the terminal as such. C1 controls
 // are the UTF-8 of the bytes that code page 1250 leaves unassigned.
@@ -85,27 +73,8 @@ template <typename Work> void AtFile(const std::string& path, Work&& work) {
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& error) {
-        throw ExportFailure(Printable(path) + ": " + Printable(Sentence(error.what())));
+        throw ExportFailure(Printable(path) + ": " + Printable(ErrorSentence(error.what())));
     }
-}
-
-// Whether two paths name one file, however they are spelt: through links, other names of its folder or a
-// second hard link. Both outputs written there would leave only the one written last.
-bool SameFile(const std::string& first, const std::string& second) {
-    const LinkedFile one = FollowLinks(first);
-    const LinkedFile other = FollowLinks(second);
-    struct stat oneFolder {};
-    struct stat otherFolder {};
-    if (fstat(one.Folder.Get(), &oneFolder) == 0 && fstat(other.Folder.Get(), &otherFolder) == 0 &&
-        oneFolder.st_dev == otherFolder.st_dev && oneFolder.st_ino == otherFolder.st_ino &&
-        one.Name == other.Name) {
-        return true;
-    }
-    struct stat oneFile {};
-    struct stat otherFile {};
-    return fstatat(one.Folder.Get(), one.Name.c_str(), &oneFile, AT_SYMLINK_NOFOLLOW) == 0 &&
-           fstatat(other.Folder.Get(), other.Name.c_str(), &otherFile, AT_SYMLINK_NOFOLLOW) == 0 &&
-           oneFile.st_dev == otherFile.st_dev && oneFile.st_ino == otherFile.st_ino;
 }
 
 // The table's words for the rows a conversion reads.
@@ -126,63 +95,88 @@ const char* RowName(int row) {
     }
 }
 
-// How a run ended, when it ended before its last step.
-struct RunEnd {
-    int64_t Step = 0;
-    StepOutcome Outcome;
-};
+// The drawing surface's picture holds only colours whose every channel is 0 or 255: its figures are drawn in
+// black, blue and red on white, by copying or by not-XOR, which keeps a channel at 0 or 255.
+std::vector<std::uint32_t> PictureColours() {
+    std::vector<std::uint32_t> colours;
+    for (std::uint32_t corner = 0; corner < 8; ++corner) {
+        colours.push_back(0xFF000000 | ((corner & 4) != 0 ? 0xFF0000 : 0) | ((corner & 2) != 0 ? 0xFF00 : 0) |
+                          ((corner & 1) != 0 ? 0xFF : 0));
+    }
+    // White first: the background takes the first place.
+    std::reverse(colours.begin(), colours.end());
+    return colours;
+}
 
-class ExportRun {
+// The progress of one output's replacement: stopped as the run is, until a first output has taken its place.
+// From then on the others follow it, so that a stop never leaves some outputs new and some old.
+class OutputProgress : public FileProgress {
 public:
-    ExportRun(const ExportRequest& request, const Interruption& interruption)
-        : request_(request), interruption_(interruption), decimalSeparator_(UserDecimalSeparator()) {}
-
-    // Open's steps: the table, the body count and the start configuration from the scene file.
-    void OpenScene();
-    // The run, its rows in table, and the picture.
-    void RunAndWrite(TrajectoryTable* table);
-    void WriteOutputs();
-    // What a halt or a fault has to say, or nothing; and the exit status.
-    int Report(const std::string& programName) const;
+    OutputProgress(ExportControl& control, const bool& committed)
+        : control_(control), committed_(committed) {}
+    void StoppingPoint() override {
+        if (!committed_) {
+            control_.StoppingPoint();
+        }
+    }
 
 private:
-    void RunSteps(TrajectoryTable* table);
-    void WritePicture();
-    QImage ViewPicture() const;
-    std::string BodyText(int body) const;
-
-    const ExportRequest& request_;
-    const Interruption& interruption_;
-    char decimalSeparator_;
-    BodyTable table_;
-    SimulationState state_;
-    Surface surface_;
-    BodyDrawing drawing_{state_, surface_};
-    SimulationRun run_{state_, drawing_};
-    std::optional<Trails> trails_;
-    // What the teaching view draws from, fed step by step.
-    PathStore paths_;
-    std::optional<RunEnd> end_;
+    ExportControl& control_;
+    const bool& committed_;
 };
 
-void ExportRun::OpenScene() {
+} // namespace
+
+ExportRun::ExportRun(const ExportRequest& request, ExportControl& control)
+    : request_(request), control_(control), decimalSeparator_(request.DecimalSeparator) {
     InitialiseBodyTable(table_, state_);
     SetDefaultState(state_);
-    AtFile(request_.SceneFile, [&] {
-        InterruptibleProgress progress(interruption_);
-        PutSceneIntoTable(ReadSceneFile(request_.SceneFile, progress), table_, state_);
-    });
+}
+
+ExportRun::~ExportRun() = default;
+
+void ExportRun::OpenScene() {
+    AtFile(request_.SceneFile,
+           [&] { PutSceneIntoTable(ReadSceneFile(request_.SceneFile, control_), table_, state_); });
+    try {
+        LoadStateFromTable(table_, state_, decimalSeparator_);
+    } catch (const ConversionError& first) {
+        // A teacher's scene from a machine of the other decimal separator: read with that one, if every
+        // number it holds reads so.
+        const char other = decimalSeparator_ == '.' ? ',' : '.';
+        try {
+            LoadStateFromTable(table_, state_, other);
+        } catch (const ConversionError&) {
+            throw CellFailure(first);
+        } catch (const std::exception& error) {
+            throw CellFailure(error);
+        }
+        otherSeparator_ = other;
+    } catch (const std::exception& error) {
+        throw CellFailure(error);
+    }
+    state_.CurrentBuffer = 0;
+}
+
+void ExportRun::UseTable(const BodyTable& table, int bodyCount) {
+    table_ = table;
+    state_.BodyCount = bodyCount;
     try {
         LoadStateFromTable(table_, state_, decimalSeparator_);
     } catch (const std::exception& error) {
-        const auto* cell = dynamic_cast<const TableCell*>(&error);
-        std::string where = Printable(request_.SceneFile);
-        if (cell != nullptr) {
-            where += ", telo " + BodyText(cell->Column) + ", vrstica " + RowName(cell->Row);
-        }
-        throw ExportFailure(where + ": " + Printable(Sentence(error.what())));
+        throw CellFailure(error);
     }
     state_.CurrentBuffer = 0;
+}
+
+ExportFailure ExportRun::CellFailure(const std::exception& error) const {
+    const auto* cell = dynamic_cast<const TableCell*>(&error);
+    std::string where = Printable(request_.SceneFile);
+    if (cell != nullptr) {
+        where += (where.empty() ? "telo " : ", telo ") + BodyText(cell->Column) + ", vrstica " +
+                 RowName(cell->Row);
+    }
+    return ExportFailure((where.empty() ? "" : where + ": ") + Printable(ErrorSentence(error.what())));
 }
 
 std::string ExportRun::BodyText(int body) const {
@@ -190,110 +184,203 @@ std::string ExportRun::BodyText(int body) const {
     return std::to_string(body) + (name.empty() ? "" : " (" + name + ")");
 }
 
-void ExportRun::WriteOutputs() {
-    // A mistyped folder is told before the run, not after it.
-    if (request_.PictureFile) {
-        AtFile(*request_.PictureFile, [&] { FollowLinks(*request_.PictureFile); });
+void ExportRun::CheckOutputs() const {
+    // A mistyped folder is told before the run, not after it; the video's and the picture's first, as their
+    // files are opened last.
+    const std::vector<NamedOutput> outputs = Outputs(request_);
+    for (auto output = outputs.rbegin(); output != outputs.rend(); ++output) {
+        AtFile(output->Path, [&] { FollowLinks(output->Path); });
     }
-    if (!request_.TrajectoryFile) {
-        RunAndWrite(nullptr);
-        return;
-    }
-    if (request_.PictureFile) {
-        AtFile(*request_.TrajectoryFile, [&] {
-            if (SameFile(*request_.TrajectoryFile, *request_.PictureFile)) {
-                throw ExportFailure("Tabela in slika ne moreta biti ista datoteka.");
+    // Before anything is written: no output takes the place of another, nor of the scene being read.
+    const NamedOutput scene{"scena", request_.SceneFile};
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        AtFile(outputs[i].Path, [&] {
+            for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+                if (SameFile(outputs[i].Path, outputs[j].Path)) {
+                    throw ExportFailure(SameFileMessage(outputs[i], outputs[j]));
+                }
+            }
+            if (SameFile(outputs[i].Path, scene.Path)) {
+                throw ExportFailure(SameFileMessage(outputs[i], scene));
             }
         });
     }
-    // The table's length is known only once the run is over: its rows go to the new file as they come, and
-    // the old file stays whole until they are complete. The picture is made within, so that a picture that
-    // cannot be written leaves the old table too.
-    const std::string& path = *request_.TrajectoryFile;
-    AtFile(path, [&] {
-        InterruptibleProgress progress(interruption_);
-        const FileContent rows{0, [&](ByteSink& sink) {
-                                   TrajectoryTable table(sink, table_, state_.BodyCount, decimalSeparator_);
-                                   RunAndWrite(&table);
-                               }};
-        ReplaceFileContents(path, rows, progress);
-    });
 }
 
-void ExportRun::RunAndWrite(TrajectoryTable* table) {
-    RunSteps(table);
-    if (request_.PictureFile) {
-        WritePicture();
-    }
-}
-
-void ExportRun::RunSteps(TrajectoryTable* table) {
-    // As Start: the working velocities, and the start configuration on a fresh surface, here of the
-    // picture's size, or of none when only the numbers are wanted or the teaching view draws the picture.
-    if (request_.PictureFile && !request_.InView()) {
+void ExportRun::Begin() {
+    // The surface is of no use to a picture that the teaching view draws.
+    if ((request_.PictureFile && !request_.InView()) || request_.VideoFile) {
         run_.Begin(request_.Width, request_.Height);
     } else {
         run_.Begin(0, 0);
     }
     if (request_.Trails) {
         trails_.emplace(state_, drawing_, surface_);
+        followers_.Add(*trails_);
     }
-    StepDrawing* paths = trails_ ? static_cast<StepDrawing*>(&*trails_) : nullptr;
     if (request_.InView()) {
         paths_.Begin(state_);
-        paths = &paths_;
+        followers_.Add(paths_);
     }
-    if (table != nullptr) {
+    measurements_.emplace(state_);
+    if (request_.Elements) {
+        followers_.Add(measurements_->Periods());
+    }
+}
+
+template <typename Work> void ExportRun::Replace(const std::string& path, Work&& work) {
+    AtFile(path, [&] {
+        OutputProgress progress(control_, committed_);
+        ReplaceFileContents(path, FileContent{0, work}, progress);
+    });
+    committed_ = true;
+}
+
+void ExportRun::WriteOutputs() {
+    CheckOutputs();
+    Begin();
+    WriteTables(0);
+}
+
+// The outputs nest, so that each takes its place only once all of them are complete: the tables' rows and
+// the video's frames go to their new files as the run makes them, and the old files stay whole meanwhile.
+void ExportRun::WriteTables(std::size_t next) {
+    struct TableFile {
+        const std::optional<std::string>& Path;
+        bool Quantities;
+    };
+    const TableFile files[] = {{request_.TrajectoryFile, false}, {request_.QuantitiesFile, true}};
+    while (next < std::size(files) && !files[next].Path) {
+        ++next;
+    }
+    if (next == std::size(files)) {
+        WriteVideo();
+        return;
+    }
+    const TableFile& file = files[next];
+    Replace(*file.Path, [&](RandomAccessSink& sink) {
+        if (file.Quantities) {
+            tables_.push_back(std::make_unique<QuantitiesTable>(sink, *measurements_, decimalSeparator_));
+        } else {
+            tables_.push_back(std::make_unique<TrajectoryTable>(
+                sink, table_, state_.BodyCount, decimalSeparator_, request_.Layout,
+                request_.Elements ? &*measurements_ : nullptr));
+        }
+        WriteTables(next + 1);
+        tables_.pop_back();
+    });
+}
+
+void ExportRun::WriteVideo() {
+    if (!request_.VideoFile) {
+        RunAndFinish();
+        return;
+    }
+    Replace(*request_.VideoFile, [&](RandomAccessSink& sink) {
+        const VideoSettings settings{*VideoFormatOfName(*request_.VideoFile), request_.Width, request_.Height,
+                                     request_.FramesPerSecond};
+        VideoEncoder video(sink, settings, PictureColours());
+        video_ = &video;
+        RunAndFinish();
+        video_ = nullptr;
+    });
+}
+
+void ExportRun::RunAndFinish() {
+    RunSteps();
+    if (video_ != nullptr) {
+        video_->Finish();
+    }
+    if (request_.PictureFile) {
+        WritePicture();
+    }
+}
+
+void ExportRun::WriteRows(int64_t step, const SimulationState& state) {
+    for (const auto& table : tables_) {
+        table->WriteRows(step, state);
+    }
+}
+
+void ExportRun::RunSteps() {
+    const bool rows = !tables_.empty();
+    for (const auto& table : tables_) {
         table->WriteHeader();
         table->WriteStartRows(state_);
     }
-    ProgressLine progressLine(request_.Steps);
+    if (video_ != nullptr) {
+        AddFrame(1);
+    }
+    StepDrawing* followers = followers_.IsEmpty() ? nullptr : &followers_;
     const int64_t every = request_.Every;
+    const int64_t frameEvery = FrameSpacing(request_);
     int64_t done = 0;
     int64_t lastRow = 0;
     while (done < request_.Steps) {
-        // Moves are drawn once per call, so the calls are as long as the rows and the looks allow.
+        // Moves are drawn once per call, so the calls are as long as the rows, the frames and the looks
+        // allow.
         int64_t target = std::min(request_.Steps, done + StepsBetweenLooks);
-        if (table != nullptr) {
+        if (rows) {
             target = std::min(target, done + (every - done % every));
         }
-        // A step that fails may leave the state past the last good one, which then comes again from here.
-        std::optional<SimulationState> before;
-        if (table != nullptr) {
-            before = state_;
+        if (video_ != nullptr) {
+            target = std::min(target, done + (frameEvery - done % frameEvery));
         }
-        const RunProgress progress = run_.Advance(static_cast<int>(target - done), paths);
+        // A step that fails may leave the state past the last good one, which then comes again from here.
+        // Not needed where the step before the last of this call already has its rows.
+        std::optional<SimulationState> before;
+        std::optional<PeriodTracker> periodsBefore;
+        if (rows && target - 1 > lastRow) {
+            before = state_;
+            periodsBefore = measurements_->Periods();
+        }
+        const RunProgress progress = run_.Advance(static_cast<int>(target - done), followers);
         const int64_t start = done;
         done += progress.Steps;
         if (progress.Last.Fault != nullptr) {
             end_ = RunEnd{done, progress.Last};
-            if (table != nullptr && done - 1 > lastRow) {
+            if (rows && done - 1 > lastRow) {
                 Surface none;
                 BodyDrawing unseen(*before, none);
-                SimulationRun(*before, unseen).Advance(static_cast<int>(done - 1 - start));
-                table->WriteRows(done - 1, *before);
+                measurements_->Periods() = *periodsBefore;
+                SimulationRun(*before, unseen)
+                    .Advance(static_cast<int>(done - 1 - start),
+                             request_.Elements ? &measurements_->Periods() : nullptr);
+                WriteRows(done - 1, *before);
             }
             return;
         }
         if (progress.Last.Halted()) {
             end_ = RunEnd{done, progress.Last};
         }
-        if (table != nullptr && (end_ || done % every == 0 || done == request_.Steps)) {
-            table->WriteRows(done, state_);
+        if (rows && (end_ || done % every == 0 || done == request_.Steps)) {
+            WriteRows(done, state_);
             lastRow = done;
+        }
+        if (video_ != nullptr && end_) {
+            AddFrame(request_.FramesPerSecond); // the halt's picture, held for a second
+        } else if (video_ != nullptr && (done % frameEvery == 0 || done == request_.Steps)) {
+            AddFrame(1);
         }
         if (end_) {
             return;
         }
-        interruption_.StoppingPoint();
-        progressLine.Show(done);
+        control_.StoppingPoint();
+        control_.StepsDone(done);
     }
+}
+
+void ExportRun::AddFrame(int periods) {
+    AtFile(*request_.VideoFile, [&] {
+        video_->AddFrame({surface_.Bits(), static_cast<std::ptrdiff_t>(surface_.Width() * sizeof(Pixel))},
+                         periods);
+    });
 }
 
 void ExportRun::WritePicture() {
     const std::string& path = *request_.PictureFile;
     AtFile(path, [&] {
-        InterruptibleProgress progress(interruption_);
+        OutputProgress progress(control_, committed_);
         if (request_.InView()) {
             const QImage picture = ViewPicture();
             WritePictureFile(path, reinterpret_cast<const Pixel*>(picture.constBits()), picture.width(),
@@ -305,6 +392,7 @@ void ExportRun::WritePicture() {
             WritePictureFile(path, surface_.Bits(), surface_.Width(), surface_.Height(), progress);
         }
     });
+    committed_ = true;
 }
 
 QImage ExportRun::ViewPicture() const {
@@ -327,23 +415,71 @@ QImage ExportRun::ViewPicture() const {
     return picture;
 }
 
-int ExportRun::Report(const std::string& programName) const {
-    if (!end_) {
+namespace {
+
+// The terminal's side of a run: the progress line, and the signals that stop it.
+class TerminalControl : public ExportControl {
+public:
+    TerminalControl(const Interruption& interruption, int64_t totalSteps)
+        : interruption_(interruption), line_(totalSteps) {}
+
+    void StoppingPoint() override {
+        interruption_.StoppingPoint();
+        ExportControl::StoppingPoint();
+    }
+    void StepsDone(int64_t steps) override {
+        ExportControl::StepsDone(steps);
+        line_.Show(steps);
+    }
+    // A message of the program's own, on a line of its own.
+    void Say(const std::string& programName, const std::string& text) {
+        line_.Erase();
+        std::fprintf(stderr, "%s: %s\n", programName.c_str(), text.c_str());
+    }
+
+private:
+    const Interruption& interruption_;
+    ProgressLine line_;
+};
+
+// The decimal separator as the messages name it: "z decimalno vejico".
+std::string WithSeparator(char separator) {
+    if (separator == ',') {
+        return "z decimalno vejico";
+    }
+    if (separator == '.') {
+        return "z decimalno piko";
+    }
+    return "z decimalnim ločilom »" + Printable(Cp1250ToUtf8(std::string(1, separator))) + "«";
+}
+
+// What a halt or a fault has to say, or nothing; and the exit status.
+int Report(const ExportRun& run, TerminalControl& control, const std::string& programName) {
+    if (!run.End()) {
         return 0;
     }
-    if (end_->Outcome.Fault != nullptr) {
-        std::fprintf(stderr, "%s: Tek se je v koraku %lld ustavil zaradi računske napake: %s\n",
-                     programName.c_str(), static_cast<long long>(end_->Step),
-                     Sentence(end_->Outcome.Fault).c_str());
+    const RunEnd& end = *run.End();
+    if (end.Outcome.Fault != nullptr) {
+        control.Say(programName, "Tek se je v koraku " + std::to_string(end.Step) +
+                                     " ustavil zaradi računske napake: " + ErrorSentence(end.Outcome.Fault));
         return 1;
     }
+    const ClosePairs& halt = end.Outcome.Pairs;
     std::string pairs;
-    for (const ClosePair& pair : end_->Outcome.Pairs) {
-        pairs += (pairs.empty() ? "teles " : " ter teles ") + BodyText(pair.First) + " in " +
-                 BodyText(pair.Second);
+    for (std::size_t named = 0; named < std::min(halt.Size(), NamedPairs); ++named) {
+        const ClosePair& pair = halt.begin()[named];
+        pairs += (pairs.empty() ? "teles " : " ter teles ") + run.BodyText(pair.First) + " in " +
+                 run.BodyText(pair.Second);
     }
-    std::fprintf(stderr, "%s: Tek se je v koraku %lld ustavil ob bližnjem srečanju %s.\n",
-                 programName.c_str(), static_cast<long long>(end_->Step), pairs.c_str());
+    if (halt.Size() > NamedPairs) {
+        // The count's plural form, from the program's catalogue: "še 1 par", "še 2 para", "še 3 pari", "še 5
+        // parov".
+        pairs += " ter " + QCoreApplication::translate("ClosePairs", "%n more pair(s)", nullptr,
+                                                       static_cast<int>(halt.Size() - NamedPairs))
+                               .toStdString();
+    }
+    control.Say(programName, "Tek se je v koraku " + std::to_string(end.Step) +
+                                 " ustavil ob bližnjem srečanju " + pairs + ".");
     return 0;
 }
 
@@ -357,34 +493,38 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 
 } // namespace
 
-int RunExportWithFonts(const ExportRequest& request, const std::string& programName) {
-    std::string program = programName;
-    std::string platform = "-platform";
-    std::string offscreen = "offscreen";
-    char* arguments[] = {program.data(), platform.data(), offscreen.data(), nullptr};
-    int count = 3;
-    const QtMessageHandler previous = qInstallMessageHandler(QuietMessages);
-    const QGuiApplication fonts(count, arguments);
-    const int status = RunExport(request, programName);
-    qInstallMessageHandler(previous);
-    return status;
+OffscreenFonts::OffscreenFonts(const std::string& programName)
+    : program_(programName), previous_(qInstallMessageHandler(QuietMessages)) {
+    arguments_ = {program_.data(), platform_.data(), offscreen_.data(), nullptr};
+    application_ = std::make_unique<QGuiApplication>(count_, arguments_.data());
+}
+
+OffscreenFonts::~OffscreenFonts() {
+    application_.reset();
+    qInstallMessageHandler(previous_);
 }
 
 int RunExport(const ExportRequest& request, const std::string& programName) {
     const Interruption interruption;
+    TerminalControl control(interruption, request.Steps);
     try {
-        ExportRun run(request, interruption);
+        const char separator = request.DecimalSeparator;
+        ExportRun run(request, control);
         run.OpenScene();
+        if (const auto other = run.OtherDecimalSeparator()) {
+            control.Say(programName, Printable(request.SceneFile) + ": števila so zapisana " +
+                                         WithSeparator(*other) + ", ne " + WithSeparator(separator) +
+                                         " področnih nastavitev; program jih je prebral tako.");
+        }
         run.WriteOutputs();
-        return run.Report(programName);
+        return Report(run, control, programName);
     } catch (const Cancelled&) {
-        std::fprintf(stderr, "%s: Prekinjeno; izhodne datoteke so ostale, kot so bile.\n",
-                     programName.c_str());
+        control.Say(programName, "Prekinjeno; izhodne datoteke so ostale, kot so bile.");
         interruption.EndAsSignalled();
     } catch (const ExportFailure& failure) {
-        std::fprintf(stderr, "%s: %s\n", programName.c_str(), failure.what());
+        control.Say(programName, failure.what());
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "%s: Za ta tek ni dovolj pomnilnika.\n", programName.c_str());
+        control.Say(programName, "Za ta tek ni dovolj pomnilnika.");
     }
     return 1;
 }

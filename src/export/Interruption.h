@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/FileProgress.h"
+#include "files/FileProgress.h"
 
 namespace nebulor {
 
@@ -18,19 +18,6 @@ public:
     void StoppingPoint() const;
     // The signal's own ending, with the handling it had before: the shell learns what stopped the program.
     [[noreturn]] void EndAsSignalled() const;
-};
-
-// A file's work that a signal stops, as the user's Cancel stops it in the window.
-class InterruptibleProgress : public FileProgress {
-public:
-    explicit InterruptibleProgress(const Interruption& interruption) : interruption_(interruption) {}
-    void StoppingPoint() override {
-        interruption_.StoppingPoint();
-        FileProgress::StoppingPoint();
-    }
-
-private:
-    const Interruption& interruption_;
 };
 
 } // namespace nebulor

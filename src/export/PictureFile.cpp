@@ -1,6 +1,6 @@
 #include "export/PictureFile.h"
 
-#include "scene/FileReplacement.h"
+#include "files/FileReplacement.h"
 
 #include <QBuffer>
 #include <QByteArray>

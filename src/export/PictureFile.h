@@ -1,7 +1,7 @@
 #pragma once
 
 #include "display/DrawingStyle.h"
-#include "scene/FileProgress.h"
+#include "files/FileProgress.h"
 
 #include <string>
 

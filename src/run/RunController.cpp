@@ -19,7 +19,7 @@ RunController::RunController(SimulationState& state, BodyDrawing& drawing, QObje
     setObjectName(QStringLiteral("RunControl"));
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(TickMilliseconds);
-    connect(timer_, &QTimer::timeout, this, &RunController::Timer1Timer);
+    connect(timer_, &QTimer::timeout, this, &RunController::Tick);
 }
 
 RunController::RunState RunController::State() const {
@@ -52,7 +52,7 @@ void RunController::EndRun() {
     Enter(RunState::Idle);
 }
 
-void RunController::Timer1Timer() {
+void RunController::Tick() {
     if (!simulation_.Running) {
         return;
     }
@@ -66,11 +66,11 @@ void RunController::Timer1Timer() {
         }
         emit SurfaceChanged();
         if (progress.Last.Fault != nullptr) {
-            emit RunFailed(ArithmeticError(progress.Last.Fault));
+            emit RunFailed(QString::fromUtf8(ArithmeticError(progress.Last.Fault).what()));
         }
     } catch (const std::exception& error) {
         EndRun();
-        emit RunFailed(error);
+        emit RunFailed(QString::fromUtf8(error.what()));
     }
 }
 

@@ -6,8 +6,7 @@
 #include "display/SimulationRun.h"
 
 #include <QObject>
-
-#include <exception>
+#include <QString>
 
 class QTimer;
 
@@ -44,15 +43,16 @@ public:
     void EndRun();
     // One tick: while the run goes on, as many steps as the speed says. A step's arithmetic fault, or any
     // other failure of the tick, ends the run and is told through RunFailed.
-    void Timer1Timer();
+    void Tick();
 
 signals:
     void RunStateChanged(nebulor::RunController::RunState state);
     // Something was drawn: the surface's changed area wants showing.
     void SurfaceChanged();
-    // A tick failed: an ArithmeticError for a step's fault. By then the run has ended and the surface has
-    // been shown.
-    void RunFailed(const std::exception& error);
+    // A tick failed, with the failure's message (an ArithmeticError's for a step's fault), as the error box
+    // shows it; by value, so that it also reaches a receiver in another thread. By then the run has ended and
+    // the surface has been shown.
+    void RunFailed(const QString& message);
 
 private:
     void Enter(RunState state);

@@ -1,7 +1,7 @@
 #include "scene/SceneFile.h"
 
-#include "scene/FileReplacement.h"
-#include "scene/InputFile.h"
+#include "files/FileReplacement.h"
+#include "files/InputFile.h"
 #include "scene/SceneReader.h"
 #include "scene/SceneWriter.h"
 

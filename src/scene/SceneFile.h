@@ -2,7 +2,7 @@
 
 // Opening and saving a scene file as the file commands do it.
 
-#include "scene/FileProgress.h"
+#include "files/FileProgress.h"
 #include "scene/SceneContents.h"
 #include "simulation/BodyTable.h"
 #include "simulation/SimulationState.h"

@@ -1,6 +1,6 @@
 #include "scene/SceneReader.h"
 
-#include "scene/FileError.h"
+#include "files/FileError.h"
 #include "simulation/NumberConversion.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 // Reading a scene file: the count, then one body table cell per line.
 
-#include "scene/ByteSource.h"
-#include "scene/FileProgress.h"
+#include "files/ByteSource.h"
+#include "files/FileProgress.h"
 #include "scene/SceneContents.h"
 #include "simulation/BodyTable.h"
 #include "simulation/SimulationState.h"

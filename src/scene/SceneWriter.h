@@ -2,7 +2,7 @@
 
 // Writing a scene file: the count, then the seven cells of every body, each line ended by CR LF.
 
-#include "scene/ByteSink.h"
+#include "files/ByteSink.h"
 #include "simulation/BodyTable.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-// The model of TabelaGrid over the body table's store. The store holds the cells; the model only
-// translates between its code page 1250 bytes and the Unicode the widgets show.
+// The model of the settings dialog's grid over the body table's store. The store holds the cells; the model
+// only translates between its code page 1250 bytes and the Unicode the widgets show.
 
 #include "simulation/BodyTable.h"
 

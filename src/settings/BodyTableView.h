@@ -7,7 +7,7 @@ namespace nebulor {
 class BodyTableModel;
 class CellEditor;
 
-// TabelaGrid: the grid over the body table, its header row and column fixed. Its current cell always
+// The settings dialog's grid over the body table, its header row and column fixed. Its current cell always
 // shows an editor (CellEditor says how it behaves).
 class BodyTableView : public QTableView {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 
-// The grid's always-open cell editor: how TabelaGrid lets the user type into its cells.
+// The grid's always-open cell editor: how the grid lets the user type into its cells.
 //
 // Start. The grid keeps one editor open, on its current cell, whenever it has a body column: the first
 // body cell becomes current as soon as there is one, and a click or an arrow key moves the editor to

@@ -1,6 +1,6 @@
 #pragma once
 
-// TabelaGrid as a screen reader meets it: a table with the grid's accessible name, whose children are laid
+// The grid as a screen reader meets it: a table with the grid's accessible name, whose children are laid
 // out row by row with the header row and the header column in place, as Qt's item views count them: the
 // corner cell first, then the body numbers, then each row's name followed by its cells. Header cells and the
 // corner have names in words; a cell's name is the text the grid shows of it, its description the place it

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -33,7 +32,7 @@ SettingsDialog::SettingsDialog(BodyTable& table, SimulationState& state, QWidget
     CreateControls();
     resize(ClientWidth, ClientHeight);
     move(ScreenLeft, ScreenTop);
-    Guarded(this, [this] { FormCreate(); });
+    Guarded(this, [this] { InitialiseTable(); });
 }
 
 SettingsDialog::~SettingsDialog() = default;
@@ -44,86 +43,87 @@ void SettingsDialog::CreateControls() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    Panel1 = new BevelPanel(Bevel::Raised, Bevel::None, this);
-    Panel1->setFixedHeight(33);
-    // The layout fills Panel1's contents, inside its bevel.
-    auto* top = new QHBoxLayout(Panel1);
+    topPanel_ = new BevelPanel(Bevel::Raised, Bevel::None, this);
+    topPanel_->setFixedHeight(33);
+    // The layout fills the top panel's contents, inside its bevel.
+    auto* top = new QHBoxLayout(topPanel_);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
-    Panel2 = new BevelPanel(Bevel::None, Bevel::Lowered, Panel1);
-    Panel2->setFixedWidth(185);
-    DodajGumb = new QPushButton(QStringLiteral("Dodaj"), Panel2);
-    DodajGumb->setGeometry(2, 3, 89, 25);
-    BrisiGumb = new QPushButton(QStringLiteral("Briši"), Panel2);
-    BrisiGumb->setGeometry(93, 3, 89, 25);
-    StplPanel = new QLabel(QStringLiteral(" Število nebesnih teles: 1"), Panel1);
-    StplPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StplPanel->setLineWidth(1);
-    StplPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    top->addWidget(StplPanel, 1);
-    top->addWidget(Panel2);
-    column->addWidget(Panel1);
+    bodyButtons_ = new BevelPanel(Bevel::None, Bevel::Lowered, topPanel_);
+    bodyButtons_->setFixedWidth(185);
+    addButton_ = new QPushButton(QStringLiteral("Dodaj"), bodyButtons_);
+    addButton_->setGeometry(2, 3, 89, 25);
+    deleteButton_ = new QPushButton(QStringLiteral("Briši"), bodyButtons_);
+    deleteButton_->setGeometry(93, 3, 89, 25);
+    countLabel_ = new QLabel(QStringLiteral(" Število nebesnih teles: 1"), topPanel_);
+    countLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    countLabel_->setLineWidth(1);
+    countLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    top->addWidget(countLabel_, 1);
+    top->addWidget(bodyButtons_);
+    column->addWidget(topPanel_);
 
-    Panel3 = new BevelPanel(Bevel::None, Bevel::None, this);
-    Panel3->setFixedHeight(216);
-    auto* middle = new QHBoxLayout(Panel3);
+    gridPanel_ = new BevelPanel(Bevel::None, Bevel::None, this);
+    gridPanel_->setFixedHeight(216);
+    auto* middle = new QHBoxLayout(gridPanel_);
     middle->setContentsMargins(0, 0, 0, 0);
     model_ = new BodyTableModel(table_, this);
-    TabelaGrid = new BodyTableView(model_, Panel3);
-    middle->addWidget(TabelaGrid);
-    column->addWidget(Panel3);
+    grid_ = new BodyTableView(model_, gridPanel_);
+    middle->addWidget(grid_);
+    column->addWidget(gridPanel_);
 
-    Panel4 = new BevelPanel(Bevel::Raised, Bevel::Lowered, this);
-    Panel4->setFixedHeight(41);
-    OKGUMB =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("V redu"), Panel4);
-    OKGUMB->setGeometry(113, 4, 89, 33);
-    OKGUMB->setDefault(true);
-    PreklicGumb = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                  QStringLiteral("Preklic"), Panel4);
-    PreklicGumb->setGeometry(225, 4, 89, 33);
-    column->addWidget(Panel4);
+    dialogButtons_ = new BevelPanel(Bevel::Raised, Bevel::Lowered, this);
+    dialogButtons_->setFixedHeight(41);
+    okButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("V redu"),
+                                dialogButtons_);
+    okButton_->setGeometry(113, 4, 89, 33);
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                    QStringLiteral("Preklic"), dialogButtons_);
+    cancelButton_->setGeometry(225, 4, 89, 33);
+    column->addWidget(dialogButtons_);
     column->addStretch(1);
 
+    // The object names of the old form, by which tests and tools find the controls.
     const std::pair<QWidget*, const char*> named[] = {
-        {Panel1, "Panel1"},           {Panel2, "Panel2"},       {DodajGumb, "DodajGumb"},
-        {BrisiGumb, "BrisiGumb"},     {StplPanel, "StplPanel"}, {Panel3, "Panel3"},
-        {TabelaGrid, "TabelaGrid"},   {Panel4, "Panel4"},       {OKGUMB, "OKGUMB"},
-        {PreklicGumb, "PreklicGumb"},
+        {topPanel_, "Panel1"},          {bodyButtons_, "Panel2"},   {addButton_, "DodajGumb"},
+        {deleteButton_, "BrisiGumb"},   {countLabel_, "StplPanel"}, {gridPanel_, "Panel3"},
+        {grid_, "TabelaGrid"},          {dialogButtons_, "Panel4"}, {okButton_, "OKGUMB"},
+        {cancelButton_, "PreklicGumb"},
     };
     for (const auto& [widget, name] : named) {
         widget->setObjectName(QLatin1String(name));
     }
-    for (QPushButton* button : {DodajGumb, BrisiGumb, OKGUMB, PreklicGumb}) {
+    for (QPushButton* button : {addButton_, deleteButton_, okButton_, cancelButton_}) {
         button->setFocusPolicy(Qt::StrongFocus);
     }
     // What a screen reader says besides the captions; the buttons show no tooltips.
-    DodajGumb->setAccessibleDescription(QStringLiteral("Doda telo kot zadnji stolpec tabele"));
-    BrisiGumb->setAccessibleDescription(QStringLiteral("Odstrani zadnje telo iz tabele"));
-    OKGUMB->setAccessibleDescription(QStringLiteral("Sprejme tabelo in nariše začetne položaje teles"));
-    PreklicGumb->setAccessibleDescription(QStringLiteral("Vrne tabelo v stanje ob odprtju okna"));
-    TabelaGrid->setAccessibleName(QStringLiteral("Tabela teles"));
-    TabelaGrid->setAccessibleDescription(QStringLiteral(
+    addButton_->setAccessibleDescription(QStringLiteral("Doda telo kot zadnji stolpec tabele"));
+    deleteButton_->setAccessibleDescription(QStringLiteral("Odstrani zadnje telo iz tabele"));
+    okButton_->setAccessibleDescription(QStringLiteral("Sprejme tabelo in nariše začetne položaje teles"));
+    cancelButton_->setAccessibleDescription(QStringLiteral("Vrne tabelo v stanje ob odprtju okna"));
+    grid_->setAccessibleName(QStringLiteral("Tabela teles"));
+    grid_->setAccessibleDescription(QStringLiteral(
         "Vsako telo ima svoj stolpec, vrstice so ime, položaj x in y, hitrost vx in vy, masa m "
         "in polmer r"));
-    setTabOrder(DodajGumb, BrisiGumb);
-    setTabOrder(BrisiGumb, TabelaGrid);
-    setTabOrder(TabelaGrid, OKGUMB);
-    setTabOrder(OKGUMB, PreklicGumb);
+    setTabOrder(addButton_, deleteButton_);
+    setTabOrder(deleteButton_, grid_);
+    setTabOrder(grid_, okButton_);
+    setTabOrder(okButton_, cancelButton_);
     // The first control in tab order starts with the focus, as in any form; Qt would give it to OK.
-    DodajGumb->setFocus();
+    addButton_->setFocus();
 
-    Bind(this, DodajGumb, &QPushButton::clicked, &SettingsDialog::DodajGumbClick);
-    Bind(this, BrisiGumb, &QPushButton::clicked, &SettingsDialog::BrisiGumbClick);
-    connect(OKGUMB, &QPushButton::clicked, this, &QDialog::accept);
+    Bind(this, addButton_, &QPushButton::clicked, &SettingsDialog::AddBody);
+    Bind(this, deleteButton_, &QPushButton::clicked, &SettingsDialog::DeleteBody);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
     // The dialog closes with the Cancel result even if the restore failed.
-    connect(PreklicGumb, &QPushButton::clicked, this, [this] {
-        Guarded(this, [this] { PreklicGumbClick(); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
+        Guarded(this, [this] { CancelEdits(); });
         reject();
     });
 }
 
-void SettingsDialog::FormCreate() {
+void SettingsDialog::InitialiseTable() {
     InitialiseBodyTable(table_, state_);
     model_->Reload();
 }
@@ -132,15 +132,21 @@ QString SettingsDialog::CountText() const {
     return QStringLiteral("Število nebesnih teles: ") + QString::number(state_.BodyCount);
 }
 
-void SettingsDialog::FormActivate() {
+int SettingsDialog::Edit() {
+    // Without its snapshot the dialog does not open: a Cancel would give back an older table.
+    PrepareToEdit();
+    return exec();
+}
+
+void SettingsDialog::PrepareToEdit() {
     // The file commands fill the store while the dialog is hidden.
     model_->Reload();
-    StplPanel->setText(CountText());
+    countLabel_->setText(CountText());
     snapshot_.Take(table_, state_.BodyCount);
     EnableAddAndDelete();
 }
 
-void SettingsDialog::DodajGumbClick() {
+void SettingsDialog::AddBody() {
     int32_t& bodyCount = state_.BodyCount;
     if (bodyCount >= MaxBodies) {
         return;
@@ -148,41 +154,34 @@ void SettingsDialog::DodajGumbClick() {
     bodyCount += 1;
     model_->SetColCount(table_.ColCount() + 1);
     model_->SetCell(bodyCount, HeaderRow, std::to_string(bodyCount));
-    StplPanel->setText(CountText());
+    countLabel_->setText(CountText());
     EnableAddAndDelete();
 }
 
-void SettingsDialog::BrisiGumbClick() {
+void SettingsDialog::DeleteBody() {
     if (state_.BodyCount <= 0) {
         return;
     }
     state_.BodyCount -= 1;
     model_->SetColCount(table_.ColCount() - 1);
-    StplPanel->setText(CountText());
+    countLabel_->setText(CountText());
     EnableAddAndDelete();
 }
 
-void SettingsDialog::PreklicGumbClick() {
+void SettingsDialog::CancelEdits() {
     snapshot_.Restore(table_, state_.BodyCount);
     model_->Reload();
 }
 
 void SettingsDialog::EnableAddAndDelete() {
-    DodajGumb->setEnabled(state_.BodyCount < MaxBodies);
-    BrisiGumb->setEnabled(state_.BodyCount > 0);
-}
-
-void SettingsDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        Guarded(this, [this] { FormActivate(); });
-    }
+    addButton_->setEnabled(state_.BodyCount < MaxBodies);
+    deleteButton_->setEnabled(state_.BodyCount > 0);
 }
 
 void SettingsDialog::keyPressEvent(QKeyEvent* event) {
     // Esc presses the Cancel button, which restores the snapshot; closing the window does not.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        PreklicGumb->click();
+        cancelButton_->click();
         return;
     }
     QDialog::keyPressEvent(event);

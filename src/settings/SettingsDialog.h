@@ -15,8 +15,8 @@ class BevelPanel;
 class BodyTableModel;
 class BodyTableView;
 
-// Form2 "Nastavitve": the modal editor of the body table. Created once, hidden, at start-up and kept
-// until the end, so the table and the snapshot persist from one opening to the next. It edits the
+// The settings dialog, "Nastavitve": the modal editor of the body table. Created once, hidden, at start-up
+// and kept until the end, so the table and the snapshot persist from one opening to the next. It edits the
 // table and BodyCount; it converts nothing.
 class SettingsDialog : public QDialog {
     Q_OBJECT
@@ -24,21 +24,24 @@ public:
     SettingsDialog(BodyTable& table, SimulationState& state, QWidget* parent = nullptr);
     ~SettingsDialog() override;
 
-    // Runs each time the dialog opens.
-    void FormActivate();
-    void DodajGumbClick();
-    void BrisiGumbClick();
-    void PreklicGumbClick();
+    // The Settings command's opening: PrepareToEdit, then the dialog, modal, until it closes; its result.
+    // Shown again by the window system while it is open (restored from an icon, say), the dialog prepares
+    // nothing again, so Cancel still gives back the table of this opening.
+    int Edit();
+    // The table as the store holds it, the count, and the Cancel snapshot: once per opening.
+    void PrepareToEdit();
+    void AddBody();
+    void DeleteBody();
+    void CancelEdits();
 
     // "Število nebesnih teles: " and BodyCount.
     QString CountText() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FormCreate();
+    void InitialiseTable();
     void CreateControls();
     // BodyCount stays within 0..MaxBodies.
     void EnableAddAndDelete();
@@ -48,16 +51,16 @@ private:
     TableSnapshot snapshot_;
     BodyTableModel* model_ = nullptr;
 
-    BevelPanel* Panel1 = nullptr;
-    BevelPanel* Panel2 = nullptr;
-    QPushButton* DodajGumb = nullptr;
-    QPushButton* BrisiGumb = nullptr;
-    QLabel* StplPanel = nullptr;
-    BevelPanel* Panel3 = nullptr;
-    BodyTableView* TabelaGrid = nullptr;
-    BevelPanel* Panel4 = nullptr;
-    QPushButton* OKGUMB = nullptr;
-    QPushButton* PreklicGumb = nullptr;
+    BevelPanel* topPanel_ = nullptr;
+    BevelPanel* bodyButtons_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QLabel* countLabel_ = nullptr;
+    BevelPanel* gridPanel_ = nullptr;
+    BodyTableView* grid_ = nullptr;
+    BevelPanel* dialogButtons_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 } // namespace nebulor

@@ -1,18 +1,12 @@
 #include "widgets/ErrorReporting.h"
 
+#include "files/ErrorSentence.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
 namespace nebulor {
-
-QString ErrorBoxText(const QString& message) {
-    // Every character beyond ASCII ends in a UTF-16 unit above "." as it would in a byte above it.
-    if (!message.isEmpty() && message.back() > QLatin1Char('.')) {
-        return message + QLatin1Char('.');
-    }
-    return message;
-}
 
 QString WithBreaksInLongWords(const QString& text) {
     // Longer than this many characters, a word may not fit the box's narrowest line.
@@ -52,14 +46,23 @@ QString ApplicationTitle(const QString& executablePath) {
     return name.left(1) + name.mid(1).toLower();
 }
 
-std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent) {
+std::unique_ptr<QMessageBox> CreateErrorBox(const QString& message, QWidget* parent) {
     return std::make_unique<QMessageBox>(
         QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
-        WithBreaksInLongWords(ErrorBoxText(QString::fromUtf8(error.what()))), QMessageBox::Ok, parent);
+        WithBreaksInLongWords(QString::fromStdString(ErrorSentence(message.toStdString()))), QMessageBox::Ok,
+        parent);
+}
+
+std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent) {
+    return CreateErrorBox(QString::fromUtf8(error.what()), parent);
+}
+
+void ShowError(const QString& message, QWidget* parent) {
+    CreateErrorBox(message, parent)->exec();
 }
 
 void ShowError(const std::exception& error, QWidget* parent) {
-    CreateErrorBox(error, parent)->exec();
+    ShowError(QString::fromUtf8(error.what()), parent);
 }
 
 } // namespace nebulor

@@ -11,9 +11,6 @@ class QWidget;
 
 namespace nebulor {
 
-// The message with a full stop added when it ends in a character that sorts after ".".
-QString ErrorBoxText(const QString& message);
-
 // Qt wraps the box's text only between words and cuts off a word wider than the box, so a long word
 // (a long cell quoted in a conversion error) gets a zero-width space after each of its characters: it
 // then wraps where a line ends, and the closing quote and the rest of the message always show.
@@ -23,13 +20,16 @@ QString WithBreaksInLongWords(const QString& text);
 // characters after the first in lower case.
 QString ApplicationTitle(const QString& executablePath);
 
-// The box that reports a failed handler: error icon, one OK button.
+// The box that reports a failed handler: error icon, one OK button, the failure's message as ErrorSentence
+// gives it.
+std::unique_ptr<QMessageBox> CreateErrorBox(const QString& message, QWidget* parent);
 std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent);
 
 // Runs one event handler; a failure is shown in the error box and the event loop goes on. No
 // exception may cross Qt's event loop, so every handler of the program is entered through here.
 template <typename Handler> void Guarded(QWidget* parent, Handler&& handler);
 
+void ShowError(const QString& message, QWidget* parent);
 void ShowError(const std::exception& error, QWidget* parent);
 
 // Connects a signal to a handler of the window, entered through Guarded.

@@ -93,8 +93,8 @@ QAccessibleInterface* Accessible(QObject* object) {
 class AccessibilityTest : public testing::Test {
 protected:
     AccessibilityTest() {
-        form1.Timer1->setInterval(std::chrono::hours(1)); // ticks are given by hand
-        window.SetSettingsDialog(&form2);
+        ui.Timer->setInterval(std::chrono::hours(1)); // ticks are given by hand
+        window.SetSettingsDialog(&settings);
         window.show();
     }
 
@@ -110,31 +110,33 @@ protected:
             state.Simulation.Masses[body] = 0.0;
             state.Simulation.Radii[body] = 3;
         }
-        window.FormResize();
+        window.RedrawAtNewSize();
     }
 
-    QString SurfaceName() const { return Accessible(form1.Slika)->text(QAccessible::Name); }
-    QString SurfaceDescription() const { return Accessible(form1.Slika)->text(QAccessible::Description); }
+    QString SurfaceName() const { return Accessible(ui.DrawingSurface)->text(QAccessible::Name); }
+    QString SurfaceDescription() const {
+        return Accessible(ui.DrawingSurface)->text(QAccessible::Description);
+    }
 
     // Qt's catalogue is left out: the program's own must do.
     TemporaryDirectory withoutQtCatalogue;
     SlovenianTranslations translations{QString::fromStdString(withoutQtCatalogue.Path().string())};
     AppState state;
     MainWindow window{state};
-    SettingsDialog form2{state.Table, state.Simulation, &window};
-    MainWindowControls form1{window};
+    SettingsDialog settings{state.Table, state.Simulation, &window};
+    MainWindowControls ui{window};
 };
 
 TEST_F(AccessibilityTest, EveryControlOfBothWindowsTheHelpAndTheErrorBoxIsNamedInSlovenian) {
     const std::vector<QAccessibleInterface*> main = Walk(window);
     EXPECT_EQ(main.front()->text(QAccessible::Name), QStringLiteral("Nebulor"));
 
-    form2.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form2));
-    Walk(form2);
-    form2.hide();
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    Walk(settings);
+    settings.hide();
 
-    window.Pomo1Click();
+    window.ShowHelp();
     auto* help = Find<HelpWindow>(window, "Help");
     QAccessibleInterface* document = Walk(*help).front();
     EXPECT_EQ(document->role(), QAccessible::Document);
@@ -161,7 +163,7 @@ TEST_F(AccessibilityTest, EveryControlOfBothWindowsTheHelpAndTheErrorBoxIsNamedI
 }
 
 TEST_F(AccessibilityTest, TheSpeedBarIsASliderNamedByItsLabelThatReportsItsValue) {
-    QAccessibleInterface* bar = Accessible(form1.HitrostAnimacije);
+    QAccessibleInterface* bar = Accessible(ui.SpeedBar);
     EXPECT_EQ(bar->role(), QAccessible::Slider);
     EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Hitrost prikaza"));
     EXPECT_EQ(bar->text(QAccessible::Description), QStringLiteral("Spreminjanje hitrosti prikaza"));
@@ -171,19 +173,19 @@ TEST_F(AccessibilityTest, TheSpeedBarIsASliderNamedByItsLabelThatReportsItsValue
     EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 100);
     const auto labels = bar->relations(QAccessible::Label);
     ASSERT_EQ(labels.size(), 1);
-    EXPECT_EQ(labels.front().first->object(), form1.HitrostPanel);
+    EXPECT_EQ(labels.front().first->object(), ui.SpeedLabel);
 
     bar->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
-    EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 6"));
+    EXPECT_EQ(ui.SpeedLabel->text(), QStringLiteral("Hitrost prikaza: 6"));
     EXPECT_EQ(bar->text(QAccessible::Value), QStringLiteral("6"));
     bar->valueInterface()->setCurrentValue(40);
-    EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 40"));
+    EXPECT_EQ(ui.SpeedLabel->text(), QStringLiteral("Hitrost prikaza: 40"));
 }
 
 TEST_F(AccessibilityTest, TheSurfaceTellsWhatItShowsAsTheRunGoes) {
     // Bodies 2 and 3 lie 3 apart, so the first step halts on them; body 1 lies far off.
     UseBodies({{"Sonce", {-200.0, 0.0}}, {"Luna", {100.0, 0.0}}, {"Zemlja", {103.0, 0.0}}});
-    EXPECT_EQ(Accessible(form1.Slika)->role(), QAccessible::Graphic);
+    EXPECT_EQ(Accessible(ui.DrawingSurface)->role(), QAccessible::Graphic);
     EXPECT_EQ(SurfaceName(), QStringLiteral("Risalna površina: 3 telesa, mirovanje"));
     EXPECT_EQ(SurfaceDescription(),
               QStringLiteral("Na površini so 3 telesa: 1 (Sonce), 2 (Luna), 3 (Zemlja). Prikaz miruje."));
@@ -195,13 +197,13 @@ TEST_F(AccessibilityTest, TheSurfaceTellsWhatItShowsAsTheRunGoes) {
         QString stateSentence;
     };
     const Step steps[] = {
-        {"Start", [&] { form1.StartGumb->click(); },
-         QStringLiteral("Risalna površina: 3 telesa, prikaz teče"), QStringLiteral("Prikaz teče.")},
-        {"pause", [&] { form1.StopGumb->click(); }, QStringLiteral("Risalna površina: 3 telesa, premor"),
+        {"Start", [&] { ui.StartButton->click(); }, QStringLiteral("Risalna površina: 3 telesa, prikaz teče"),
+         QStringLiteral("Prikaz teče.")},
+        {"pause", [&] { ui.StopButton->click(); }, QStringLiteral("Risalna površina: 3 telesa, premor"),
          QStringLiteral("Prikaz je začasno ustavljen.")},
-        {"continue", [&] { form1.StopGumb->click(); },
+        {"continue", [&] { ui.StopButton->click(); },
          QStringLiteral("Risalna površina: 3 telesa, prikaz teče"), QStringLiteral("Prikaz teče.")},
-        {"a halting tick", [&] { form1.RunControl->Timer1Timer(); },
+        {"a halting tick", [&] { ui.RunControl->Tick(); },
          QStringLiteral("Risalna površina: 3 telesa, bližnje srečanje"),
          QStringLiteral("Prikaz se je ustavil ob bližnjem srečanju teles 2 (Luna) in 3 (Zemlja), ki sta si "
                         "bližje kot 5 enot in sta zdaj rdeči.")},
@@ -210,8 +212,8 @@ TEST_F(AccessibilityTest, TheSurfaceTellsWhatItShowsAsTheRunGoes) {
          QStringLiteral("Risalna površina: 3 telesa, bližnje srečanje"),
          QStringLiteral("Prikaz se je ustavil ob bližnjem srečanju teles 2 (Luna) in 3 (Zemlja), ki sta si "
                         "bližje kot 5 enot in sta zdaj rdeči.")},
-        {"a new size", [&] { window.FormResize(); }, QStringLiteral("Risalna površina: 3 telesa, mirovanje"),
-         QStringLiteral("Prikaz miruje.")},
+        {"a new size", [&] { window.RedrawAtNewSize(); },
+         QStringLiteral("Risalna površina: 3 telesa, mirovanje"), QStringLiteral("Prikaz miruje.")},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -266,10 +268,10 @@ TEST_F(AccessibilityTest, TheSurfaceCountsAndNamesItsBodiesInSlovenian) {
 }
 
 TEST_F(AccessibilityTest, TheGridIsANamedTableWithItsHeadersCornerAndCellsThatTakeTheEditor) {
-    form2.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form2));
-    SettingsDialogControls controls(form2);
-    QAccessibleInterface* grid = Accessible(controls.TabelaGrid);
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    SettingsDialogControls controls(settings);
+    QAccessibleInterface* grid = Accessible(controls.Grid);
     EXPECT_EQ(grid->role(), QAccessible::Table);
     EXPECT_EQ(grid->text(QAccessible::Name), QStringLiteral("Tabela teles"));
     ASSERT_NE(grid->tableInterface(), nullptr);
@@ -308,13 +310,13 @@ TEST_F(AccessibilityTest, TheGridIsANamedTableWithItsHeadersCornerAndCellsThatTa
     EXPECT_EQ(comet->tableCellInterface()->rowHeaderCells().value(0), grid->child(6));
     EXPECT_EQ(comet->actionInterface()->actionNames(),
               QStringList{QAccessibleActionInterface::setFocusAction()});
-    EXPECT_TRUE(controls.TabelaGrid->viewport()->rect().contains(
-        controls.TabelaGrid->viewport()->mapFromGlobal(comet->rect().center())));
+    EXPECT_TRUE(controls.Grid->viewport()->rect().contains(
+        controls.Grid->viewport()->mapFromGlobal(comet->rect().center())));
     EXPECT_EQ(grid->childAt(comet->rect().center().x(), comet->rect().center().y()), comet);
 
     // Its action takes the editor there, which a screen reader names by the cell's place.
     comet->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
-    CellEditor* editor = controls.TabelaGrid->CurrentEditor();
+    CellEditor* editor = controls.Grid->CurrentEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), editor);
     EXPECT_EQ(editor->text(), QStringLiteral("150"));
@@ -323,11 +325,11 @@ TEST_F(AccessibilityTest, TheGridIsANamedTableWithItsHeadersCornerAndCellsThatTa
     EXPECT_EQ(grid->focusChild(), comet);
 
     // A body added is a column more; one deleted, a column less.
-    controls.DodajGumb->click();
+    controls.AddButton->click();
     EXPECT_EQ(table.columnCount(), 3);
     EXPECT_EQ(grid->child(3)->text(QAccessible::Name), QStringLiteral("Telo 3"));
-    controls.BrisiGumb->click();
-    controls.BrisiGumb->click();
+    controls.DeleteButton->click();
+    controls.DeleteButton->click();
     EXPECT_EQ(grid->childCount(), 8 * 2);
     EXPECT_EQ(table.cellAt(0, 1), nullptr);
 }

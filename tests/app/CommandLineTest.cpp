@@ -29,16 +29,26 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
           "  -h, --help               Prikaže pomoč za možnosti ukazne vrstice.\n",
           "  -v, --version            Prikaže podatke o različici.\n",
           "  --trajectory <datoteka>  Zapiše tabelo gibanja (CSV) v datoteko.\n",
+          "  --quantities <datoteka>  Zapiše tabelo količin sistema (CSV) v datoteko.\n", "  --elements  ",
           "  --picture <datoteka>     Zapiše sliko risalne površine (PNG) v datoteko.\n", "  --steps <N>  ",
-          "  --every <K>  ", "  --trails  ", "  --size <ŠxV>  ", "Argumenti:\n",
+          "  --video <datoteka>       Zapiše video gibanja (MP4, WebM ali GIF) v datoteko.\n",
+          "  --every <K>  ", "  --fps <F>  ", "  --layout <razporeditev>  ", "  --trails  ",
+          "  --size <ŠxV>  ", "Argumenti:\n",
           "  datoteka                 Datoteka s sceno (*.nbl), ki naj se odpre ob zagonu.\n",
-          // Both runs without a window, with an example each.
-          "\n  nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n",
+          // The runs without a window, with examples, and the window's menu that does the same.
+          "\n  nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] [--elements] SCENA.nbl\n",
+          "\n  nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n",
           "\n  nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n",
+          "\n  nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] SCENA.nbl\n",
+          "Datoteka → Izvozi: Tabela (CSV)…, Slika (PNG)… in Video…",
           "\n  nebulor --trajectory tir.csv --steps 100000 --every 100 \\\n"
           "      /usr/share/nebulor/scenes/obroci.nbl\n",
           "\n  nebulor --picture orbite.png --steps 100000 --trails --size 1000x800 \\\n"
-          "      /usr/share/nebulor/scenes/obroci.nbl\n"}) {
+          "      /usr/share/nebulor/scenes/obroci.nbl\n",
+          "\n  nebulor --video obroci.mp4 --steps 30000 --size 1280x720 \\\n"
+          "      /usr/share/nebulor/scenes/obroci.nbl\n",
+          "\n  nebulor --quantities energija.csv --trajectory planeti.csv --elements \\\n"
+          "      --steps 20000 --every 100 /usr/share/nebulor/scenes/soncni-sistem.nbl\n"}) {
         EXPECT_TRUE(help.output.contains(QString::fromUtf8(line))) << line << " missing in:\n"
                                                                    << help.output.toStdString();
     }
@@ -62,7 +72,12 @@ TEST(CommandLineTest, ALineNotUnderstoodIsRefusedWithoutADisplay) {
         {{"-platform", "xcb", "-reverse", "--hitrost"}, "nebulor: Neznana možnost »hitrost«.\n"},
         {{"-style"}, "nebulor: Za »-style« manjka vrednost.\n"},
         {{"--steps", "5", "a.nbl"},
-         "nebulor: --steps velja le za tek brez okna (--trajectory ali --picture).\n"},
+         "nebulor: --steps velja le za tek brez okna (--trajectory, --quantities, --picture ali --video).\n"},
+        {{"--fps", "5", "a.nbl"},
+         "nebulor: --fps velja le za tek brez okna (--trajectory, --quantities, --picture ali --video).\n"},
+        {{"--elements", "a.nbl"},
+         "nebulor: --elements velja le za tek brez okna (--trajectory, --quantities, --picture ali "
+         "--video).\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -71,8 +86,11 @@ TEST(CommandLineTest, ALineNotUnderstoodIsRefusedWithoutADisplay) {
         EXPECT_TRUE(answer.errors.contains(QString::fromUtf8(c.answer))) << answer.Both().toStdString();
         EXPECT_TRUE(answer.errors.contains(QStringLiteral(
             "Uporaba: nebulor [datoteka]\n"
-            "         nebulor --trajectory IZHOD.csv --steps N [--every K] SCENA.nbl\n"
+            "         nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] [--elements] "
+            "SCENA.nbl\n"
+            "         nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n"
             "         nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
+            "         nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] SCENA.nbl\n"
             "Več pove »nebulor --help«.\n")))
             << answer.Both().toStdString();
     }
@@ -118,6 +136,47 @@ TEST(CommandLineTest, SceneFileKeepsTheBytesOfItsName) {
         }
         const auto request = nebulor::CommandLine().Read(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(request.SceneFile.value_or(""), c.file);
+    }
+}
+
+// Every name of a run without a window keeps its bytes, also where two names that are not UTF-8 (a "č" and
+// an "é" of Latin-2) would decode alike: each file is the one named, never another argument's.
+TEST(CommandLineTest, TheRunsFilesKeepTheBytesOfTheirNames) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string scene;
+        std::string table;   // empty: none asked for
+        std::string picture; // empty: none asked for
+    };
+    const Case cases[] = {
+        {{"--trajectory", "a\xE8", "--steps", "3", "a\xE9"}, "a\xE9", "a\xE8", ""},
+        {{"--trajectory=a\xE8", "--steps", "3", "a\xE9"}, "a\xE9", "a\xE8", ""},
+        {{"--picture", "a\xE9", "--steps", "3", "a\xE8"}, "a\xE8", "", "a\xE9"},
+        {{"a\xE9", "--picture=\xE8.png", "--trajectory", "\xE9.csv", "--steps=3"},
+         "a\xE9",
+         "\xE9.csv",
+         "\xE8.png"},
+        {{"--trajectory", "x\xFF", "--steps", "3", "x\xFE"}, "x\xFE", "x\xFF", ""},
+        // UTF-8 and stray bytes in one name, and a sequence cut short.
+        {{"--picture", "\xC4\x8D\xE8.png", "--steps", "3", "\xC4"}, "\xC4", "", "\xC4\x8D\xE8.png"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"nebulor"};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        std::string line;
+        for (const std::string& word : words) {
+            line += word + ' ';
+        }
+        SCOPED_TRACE(line);
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        const auto request = nebulor::CommandLine().Read(static_cast<int>(argv.size()), argv.data());
+        ASSERT_TRUE(request.Export.has_value());
+        EXPECT_EQ(request.Export->SceneFile, c.scene);
+        EXPECT_EQ(request.Export->TrajectoryFile.value_or(""), c.table);
+        EXPECT_EQ(request.Export->PictureFile.value_or(""), c.picture);
     }
 }
 

@@ -26,9 +26,9 @@ constexpr QRgb Blue = 0xFF0000FF;
 constexpr QRgb White = 0xFFFFFFFF;
 
 // Client-area rectangles of the tool panel's controls (the panel lies at the client area's top-left).
-const QRect HitrostPanel(193, 2, 135, 29);
-const QRect StopGumb(94, 4, 89, 25);
-const QPoint StartGumb(46, 16);
+const QRect SpeedLabel(193, 2, 135, 29);
+const QRect StopButton(94, 4, 89, 25);
+const QPoint StartButton(46, 16);
 const QPoint SpeedBarGroove(590, 14); // a large step up
 
 class DesktopSessionTest : public testing::Test {
@@ -64,18 +64,17 @@ protected:
 
     // Input changes the speed, and so the caption beside the speed bar, only when it reaches the bar.
     void ExpectSpeedChangeFrom(const QStringList& input) {
-        const QImage before = ClientPart(Session().Screenshot(), HitrostPanel);
+        const QImage before = ClientPart(Session().Screenshot(), SpeedLabel);
         Xdotool(input);
-        Session().WaitForScreen("the new speed", [&](const QImage& screen) {
-            return ClientPart(screen, HitrostPanel) != before;
-        });
+        Session().WaitForScreen(
+            "the new speed", [&](const QImage& screen) { return ClientPart(screen, SpeedLabel) != before; });
     }
 
     // A click on Start reaches it when the Stop button turns from grey to black.
     void ExpectClickReachesStart() {
-        Click(StartGumb);
+        Click(StartButton);
         Session().WaitForScreen("an enabled Stop button", [&](const QImage& screen) {
-            const QImage button = ClientPart(screen, StopGumb);
+            const QImage button = ClientPart(screen, StopButton);
             for (int y = 0; y < button.height(); ++y) {
                 for (int x = 0; x < button.width(); ++x) {
                     if (qGray(button.pixel(x, y)) < 60) {

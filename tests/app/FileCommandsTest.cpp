@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "scene/FileError.h"
+#include "files/FileError.h"
 #include "simulation/NumberConversion.h"
 #include "support/ModalDriver.h"
 #include "support/QStringPrinting.h"
@@ -110,12 +110,12 @@ protected:
 
     // The pixel of the picture at a point of the scene (origin at the centre, y upwards).
     Pixel ScenePixel(int x, int y) const {
-        return state.Display.PixelAt(form1.Slika->width() / 2 + x, form1.Slika->height() / 2 - y);
+        return state.Display.PixelAt(ui.DrawingSurface->width() / 2 + x, ui.DrawingSurface->height() / 2 - y);
     }
 
     void PretendRunning() {
         state.Simulation.Running = true;
-        form1.StopGumb->setEnabled(true);
+        ui.StopButton->setEnabled(true);
     }
 
     // The text of the error box that the command shows, without the breaks it gets for wrapping.
@@ -143,7 +143,7 @@ protected:
 
     AppState state;
     MainWindow window{state};
-    MainWindowControls form1{window};
+    MainWindowControls ui{window};
     TemporaryDirectory directory;
 };
 
@@ -151,7 +151,7 @@ TEST_F(FileCommandsTest, MenuCommandsThroughTheRealDialogs) {
     // Save As: a name typed without extension gets ".nbl".
     const std::string saved = directory / "scene.nbl";
     AnswerFileDialog(directory / "scene");
-    form1.Shranikot1->trigger();
+    ui.SaveAsAction->trigger();
     EXPECT_EQ(ReadBytes(saved), DefaultScene);
     EXPECT_EQ(state.SceneFileName, saved);
     EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + saved));
@@ -160,7 +160,7 @@ TEST_F(FileCommandsTest, MenuCommandsThroughTheRealDialogs) {
     state.Table.SetCell(1, NameRow, "Zvezda");
     state.Table.SetCell(2, MassRow, "5");
     AnswerFileDialog(saved);
-    form1.Odpri1->trigger();
+    ui.OpenAction->trigger();
     EXPECT_EQ(state.Table.Cell(1, NameRow), "Sonce");
     EXPECT_EQ(state.Table.Cell(2, MassRow), "1");
     EXPECT_EQ(state.Table.Cell(1, HeaderRow), "1");
@@ -170,11 +170,11 @@ TEST_F(FileCommandsTest, MenuCommandsThroughTheRealDialogs) {
     // file opened before.
     const std::string missing = directory / "new.nbl";
     AnswerFileDialog(missing);
-    EXPECT_EQ(BoxTextOf([&] { form1.Odpri1->trigger(); }), QStringLiteral("File not found."));
+    EXPECT_EQ(BoxTextOf([&] { ui.OpenAction->trigger(); }), QStringLiteral("File not found."));
     EXPECT_EQ(state.SceneFileName, saved);
     EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + saved));
     state.Table.SetCell(1, NameRow, "Zvezda");
-    form1.Shrani1->trigger();
+    ui.SaveAction->trigger();
     EXPECT_EQ(ReadBytes(saved), "2\r\nZvezda" + DefaultScene.substr(8));
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + saved));
@@ -204,8 +204,8 @@ TEST_F(FileCommandsTest, DialogSettings) {
         void (MainWindow::*command)();
         std::function<void(QFileDialog&)> check;
     } commands[] = {
-        {"Open", &MainWindow::Odpri1Click, checkOpen},
-        {"Save As", &MainWindow::Shranikot1Click, checkSave},
+        {"Open", &MainWindow::OpenScene, checkOpen},
+        {"Save As", &MainWindow::SaveSceneAs, checkSave},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.name);
@@ -232,7 +232,7 @@ TEST_F(FileCommandsTest, BothDialogsOfferTheExampleScenesBesideTheUsualPlaces) {
     AppState ownState;
     MainWindow own(ownState);
     EXPECT_EQ(own.ExampleScenesFolderName(), examples);
-    for (void (MainWindow::*command)() : {&MainWindow::Odpri1Click, &MainWindow::Shranikot1Click}) {
+    for (void (MainWindow::*command)() : {&MainWindow::OpenScene, &MainWindow::SaveSceneAs}) {
         QList<QUrl> places;
         WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
             places = dialog.sidebarUrls();
@@ -267,18 +267,18 @@ TEST_F(FileCommandsTest, EachDialogProposesTheNameLastChosenInIt) {
         dialog.setDirectory(folder);
         dialog.reject();
     });
-    window.Odpri1Click();
+    window.OpenScene();
     WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
         reopenedIn = dialog.directory().absolutePath();
         dialog.reject();
     });
-    window.Odpri1Click();
+    window.OpenScene();
     EXPECT_EQ(reopenedIn, folder);
 
     AnswerFileDialog(saved);
-    window.Shranikot1Click();
+    window.SaveSceneAs();
     AnswerFileDialog(opened);
-    window.Odpri1Click();
+    window.OpenScene();
 
     QStringList proposed;
     const auto readProposal = [&](QFileDialog& dialog) {
@@ -287,18 +287,18 @@ TEST_F(FileCommandsTest, EachDialogProposesTheNameLastChosenInIt) {
         dialog.reject();
     };
     WhenModalOpens<QFileDialog>(readProposal);
-    window.Shranikot1Click();
+    window.SaveSceneAs();
     WhenModalOpens<QFileDialog>(readProposal);
-    window.Odpri1Click();
+    window.OpenScene();
     EXPECT_EQ(proposed,
               (QStringList{QStringLiteral("saved.nbl"), folder, QStringLiteral("opened.nbl"), folder}));
 }
 
 TEST_F(FileCommandsTest, CancelEndsTheRunAndChangesNothingElse) {
     const std::pair<const char*, void (MainWindow::*)()> commands[] = {
-        {"Open", &MainWindow::Odpri1Click},
-        {"Save", &MainWindow::Shrani1Click},
-        {"Save As", &MainWindow::Shranikot1Click},
+        {"Open", &MainWindow::OpenScene},
+        {"Save", &MainWindow::SaveScene},
+        {"Save As", &MainWindow::SaveSceneAs},
     };
     for (const auto& [name, command] : commands) {
         SCOPED_TRACE(name);
@@ -307,7 +307,7 @@ TEST_F(FileCommandsTest, CancelEndsTheRunAndChangesNothingElse) {
         CancelFileDialog();
         (window.*command)();
         EXPECT_FALSE(state.Simulation.Running);
-        EXPECT_FALSE(form1.StopGumb->isEnabled());
+        EXPECT_FALSE(ui.StopButton->isEnabled());
         EXPECT_TRUE(Take() == before);
         EXPECT_EQ(state.SceneFileName, "");
     }
@@ -321,7 +321,7 @@ TEST_F(FileCommandsTest, OpenShowsTheSceneFromItsStart) {
     state.Simulation.CurrentBuffer = 2; // as after some steps of a run
     PretendRunning();
     AnswerFileDialog(path);
-    window.Odpri1Click();
+    window.OpenScene();
 
     EXPECT_FALSE(state.Simulation.Running);
     EXPECT_EQ(state.Simulation.BodyCount, 1);
@@ -346,7 +346,7 @@ TEST_F(FileCommandsTest, OpenEmptyFile) {
     const std::string path = directory / "empty.nbl";
     WriteBytes(path, "");
     AnswerFileDialog(path);
-    window.Odpri1Click();
+    window.OpenScene();
     EXPECT_EQ(state.Simulation.BodyCount, 0);
     EXPECT_EQ(state.Table.ColCount(), 1);
     const Snapshot after = Take();
@@ -358,7 +358,7 @@ TEST_F(FileCommandsTest, FailedOpenChangesNothingAndSaveStillWritesTheEarlierFil
     const std::string earlier = directory / "earlier.nbl";
     WriteBytes(earlier, DefaultScene);
     AnswerFileDialog(earlier);
-    window.Odpri1Click();
+    window.OpenScene();
     state.Table.SetCell(1, NameRow, "Zvezda");
 
     const std::string manyBodies = NumberedSceneBytes(26);
@@ -388,12 +388,12 @@ TEST_F(FileCommandsTest, FailedOpenChangesNothingAndSaveStillWritesTheEarlierFil
         }
         const Snapshot before = Take();
         AnswerFileDialog(path);
-        EXPECT_EQ(Failure([&] { window.Odpri1Click(); }), c.message);
+        EXPECT_EQ(Failure([&] { window.OpenScene(); }), c.message);
         EXPECT_TRUE(Take() == before);
         EXPECT_EQ(state.SceneFileName, earlier);
     }
 
-    window.Shrani1Click();
+    window.SaveScene();
     EXPECT_EQ(ReadBytes(earlier), "2\r\nZvezda" + DefaultScene.substr(8));
     EXPECT_EQ(ReadBytes(directory / "too many bodies.nbl"), manyBodies);
     EXPECT_EQ(ReadBytes(directory / "count not a number.nbl"), "3.0\r\nA\r\n");
@@ -404,7 +404,7 @@ TEST_F(FileCommandsTest, ConversionErrorAfterOpenKeepsTheTextsForCorrectionInThe
     const std::string earlier = directory / "earlier.nbl";
     WriteBytes(earlier, DefaultScene);
     AnswerFileDialog(earlier);
-    window.Odpri1Click();
+    window.OpenScene();
 
     // Body 2's vy is not a number: body 1 and body 2's x, y and vx are converted, nothing after.
     const std::string path = directory / "bad.nbl";
@@ -414,7 +414,7 @@ TEST_F(FileCommandsTest, ConversionErrorAfterOpenKeepsTheTextsForCorrectionInThe
     state.Simulation.CurrentBuffer = 1;
     const Snapshot before = Take();
     AnswerFileDialog(path);
-    EXPECT_EQ(Failure([&] { window.Odpri1Click(); }), "'abc' is not a valid floating point value");
+    EXPECT_EQ(Failure([&] { window.OpenScene(); }), "'abc' is not a valid floating point value");
 
     const Snapshot after = Take();
     EXPECT_EQ(state.Table.Cell(2, VyRow), "abc");
@@ -434,7 +434,7 @@ TEST_F(FileCommandsTest, ConversionErrorAfterOpenKeepsTheTextsForCorrectionInThe
 
     // Corrected and saved: the opened file gets the correction, the earlier one stays as it was.
     state.Table.SetCell(2, VyRow, "-1");
-    window.Shrani1Click();
+    window.SaveScene();
     EXPECT_EQ(ReadBytes(path),
               SceneBytes("2", {"A", "1", "2", "3", "4", "5", "6", "B", "7", "8", "9", "-1", "10", "11"}));
     EXPECT_EQ(ReadBytes(earlier), DefaultScene);
@@ -447,7 +447,7 @@ TEST_F(FileCommandsTest, LongBadCellIsQuotedByItsBeginning) {
     WriteBytes(path, SceneBytes("1", {"A", digits + "x", "0", "0", "0", "1", "2"}));
     AnswerFileDialog(path);
     EXPECT_EQ(
-        BoxTextOf([&] { form1.Odpri1->trigger(); }),
+        BoxTextOf([&] { ui.OpenAction->trigger(); }),
         QString::fromStdString("'" + digits.substr(0, 100) + "…' is not a valid floating point value."));
     EXPECT_EQ(state.Table.Cell(1, XRow), digits + "x");
 }
@@ -456,12 +456,12 @@ TEST_F(FileCommandsTest, SaveWritesToTheKnownNameWithoutDialog) {
     const std::string path = directory / "known.nbl";
     WriteBytes(path, DefaultScene);
     AnswerFileDialog(path);
-    window.Odpri1Click();
+    window.OpenScene();
     const QString caption = window.windowTitle();
 
     state.Table.SetCell(1, NameRow, "Sun");
     PretendRunning();
-    window.Shrani1Click(); // a dialog here would wait for an answer that never comes
+    window.SaveScene(); // a dialog here would wait for an answer that never comes
     EXPECT_FALSE(state.Simulation.Running);
     EXPECT_EQ(ReadBytes(path), "2\r\nSun" + DefaultScene.substr(8));
     EXPECT_EQ(window.windowTitle(), caption);
@@ -471,7 +471,7 @@ TEST_F(FileCommandsTest, SaveAsReplacesAnExistingFileWithoutAQuestion) {
     const std::string path = directory / "old.nbl";
     WriteBytes(path, "old");
     AnswerFileDialog(path);
-    window.Shranikot1Click();
+    window.SaveSceneAs();
     EXPECT_EQ(ReadBytes(path), DefaultScene);
     EXPECT_EQ(window.windowTitle(), QString::fromStdString("Nebulor -- " + path));
 }
@@ -480,37 +480,37 @@ TEST_F(FileCommandsTest, FailedSaveChangesNeitherCaptionNorName) {
     // Save As into a folder that does not exist: the next Save asks for a name again.
     const std::string nowhere = directory / "missing/scene.nbl";
     AnswerFileDialog(nowhere);
-    EXPECT_EQ(Failure([&] { window.Shranikot1Click(); }), "Invalid filename");
+    EXPECT_EQ(Failure([&] { window.SaveSceneAs(); }), "Invalid filename");
     EXPECT_EQ(state.SceneFileName, "");
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Nebulor"));
     EXPECT_TRUE(fs::is_empty(directory.Path()));
     CancelFileDialog();
-    window.Shrani1Click();
+    window.SaveScene();
     EXPECT_TRUE(fs::is_empty(directory.Path()));
 
     // Save As onto a pipe that nobody reads: refused at once, where writing would wait for ever.
     const std::string pipe = directory / "pipe.nbl";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
     AnswerFileDialog(pipe);
-    EXPECT_EQ(Failure([&] { window.Shranikot1Click(); }), "File access denied");
+    EXPECT_EQ(Failure([&] { window.SaveSceneAs(); }), "File access denied");
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Nebulor"));
     fs::remove(pipe);
 
     // Save to the known name, where a folder has appeared in the meantime.
     const std::string path = directory / "scene.nbl";
     AnswerFileDialog(path);
-    window.Shranikot1Click();
+    window.SaveSceneAs();
     const QString caption = window.windowTitle();
     fs::remove(path);
     fs::create_directory(path);
-    EXPECT_EQ(Failure([&] { window.Shrani1Click(); }), "File access denied");
+    EXPECT_EQ(Failure([&] { window.SaveScene(); }), "File access denied");
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(state.SceneFileName, path);
     EXPECT_EQ(window.windowTitle(), caption);
 
     // Save As that fails after a successful one: Save still writes to the earlier name.
     AnswerFileDialog(nowhere);
-    EXPECT_EQ(Failure([&] { window.Shranikot1Click(); }), "Invalid filename");
+    EXPECT_EQ(Failure([&] { window.SaveSceneAs(); }), "Invalid filename");
     EXPECT_EQ(state.SceneFileName, path);
     EXPECT_EQ(window.windowTitle(), caption);
 }
@@ -527,19 +527,19 @@ TEST_F(FileCommandsTest, EndlessFileShowsProgressWhileTheWindowPaintsAndCancelCh
         }
         int paints = 0;
     } counter;
-    form1.Slika->installEventFilter(&counter);
+    ui.DrawingSurface->installEventFilter(&counter);
     QString label;
     int paintsWhileReading = 0;
     WhenModalOpens<QProgressDialog>([&](QProgressDialog& dialog) {
         label = dialog.labelText();
         const int paints = counter.paints;
-        form1.Slika->update();
+        ui.DrawingSurface->update();
         QTest::qWait(200);
         paintsWhileReading = counter.paints - paints;
         QTest::mouseClick(dialog.findChild<QPushButton*>(), Qt::LeftButton);
     });
     AnswerFileDialog(path);
-    window.Odpri1Click();
+    window.OpenScene();
     EXPECT_EQ(label, QString::fromStdString("Odpiram datoteko " + path + " \u2026"));
     EXPECT_GT(paintsWhileReading, 0);
     EXPECT_TRUE(Take() == before);
@@ -572,7 +572,7 @@ TEST_F(FileCommandsTest, ClosingTheWindowWhileAFileIsReadCancelsTheReading) {
         });
         // From the application's main loop, as in the program: only that loop can be quit.
         QTimer::singleShot(0, &window, [&] {
-            window.Odpri1Click();
+            window.OpenScene();
             const std::lock_guard lock(mutex);
             done = true;
             returned.notify_one();
@@ -591,14 +591,14 @@ class DropTest : public FileCommandsTest {
 protected:
     // Whether the window takes the drag, which is then dropped there or, when refused, let go.
     bool Drop(const QMimeData& data) {
-        const QPoint middle = form1.Slika->rect().center();
+        const QPoint middle = ui.DrawingSurface->rect().center();
         QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(form1.Slika, &enter);
+        QApplication::sendEvent(ui.DrawingSurface, &enter);
         if (!enter.isAccepted()) {
             return false;
         }
         QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(form1.Slika, &drop);
+        QApplication::sendEvent(ui.DrawingSurface, &drop);
         return drop.isAccepted();
     }
 
@@ -637,7 +637,7 @@ TEST_F(DropTest, ANameThatIsNotUtf8OpensAndSavesBackUnderItself) {
     EXPECT_EQ(state.SceneFileName, path);
     EXPECT_EQ(state.Table.Cell(1, NameRow), "Zvezda");
     state.Table.SetCell(1, NameRow, "Sonce");
-    window.Shrani1Click();
+    window.SaveScene();
     EXPECT_EQ(ReadBytes(path), SceneBytes("1", {"Sonce", "100", "50", "3", "-4", "900", "5"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(directory.Path()), fs::directory_iterator()), 1);
 }
@@ -659,7 +659,7 @@ TEST_F(DropTest, NoFileIsTakenWhileAnotherIsRead) {
     WhenModalOpens<QProgressDialog>([&](QProgressDialog& progress) {
         QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
     });
-    window.Odpri1Click();
+    window.OpenScene();
     QTest::qWait(100);
     EXPECT_EQ(taken, std::optional(false));
     EXPECT_TRUE(Take() == before);

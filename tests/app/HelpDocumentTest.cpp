@@ -1,7 +1,7 @@
 // The help keeps up with the program: it describes every example scene that ships, and explains every
 // message that the error box shows in English.
 
-#include "scene/FileError.h"
+#include "files/FileError.h"
 #include "simulation/ArithmeticError.h"
 #include "support/TemporaryDirectory.h"
 

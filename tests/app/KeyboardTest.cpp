@@ -58,8 +58,8 @@ protected:
     static void SetUpTestSuite() { MarkKeyboardFocusInEveryWindow(); }
 
     void SetUp() override {
-        form1.Timer1->setInterval(std::chrono::hours(1)); // no tick moves the bodies while the keys go
-        window.SetSettingsDialog(&form2);
+        ui.Timer->setInterval(std::chrono::hours(1)); // no tick moves the bodies while the keys go
+        window.SetSettingsDialog(&settings);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
@@ -73,8 +73,8 @@ protected:
 
     AppState state;
     MainWindow window{state};
-    SettingsDialog form2{state.Table, state.Simulation, &window};
-    MainWindowControls form1{window};
+    SettingsDialog settings{state.Table, state.Simulation, &window};
+    MainWindowControls ui{window};
     TemporaryDirectory directory;
 };
 
@@ -86,14 +86,14 @@ bool ShowsFocusFrame(QWidget* control) {
 
 TEST_F(KeyboardTest, EveryWindowMarksItsFocusFromTheStartAndTheSpeedBarShowsAFrame) {
     EXPECT_TRUE(window.testAttribute(Qt::WA_KeyboardFocusChange));
-    EXPECT_EQ(QApplication::focusWidget(), form1.HitrostAnimacije);
-    EXPECT_TRUE(ShowsFocusFrame(form1.HitrostAnimacije));
+    EXPECT_EQ(QApplication::focusWidget(), ui.SpeedBar);
+    EXPECT_TRUE(ShowsFocusFrame(ui.SpeedBar));
 
     // A click moves the focus without the keyboard; the mark stays, on the button now.
-    QTest::mouseClick(form1.StartGumb, Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), form1.StartGumb);
+    QTest::mouseClick(ui.StartButton, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), ui.StartButton);
     EXPECT_TRUE(window.testAttribute(Qt::WA_KeyboardFocusChange));
-    EXPECT_FALSE(ShowsFocusFrame(form1.HitrostAnimacije));
+    EXPECT_FALSE(ShowsFocusFrame(ui.SpeedBar));
 
     bool boxMarked = false;
     WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
@@ -114,16 +114,16 @@ TEST_F(KeyboardTest, EnterAndSpacePressTheFocusedButtonOfTheToolPanel) {
         State after;
     };
     const Case cases[] = {
-        {Qt::Key_Return, form1.StartGumb, State::Idle, State::Running},
-        {Qt::Key_Enter, form1.StopGumb, State::Running, State::Paused},
-        {Qt::Key_Space, form1.StopGumb, State::Paused, State::Running},
-        {Qt::Key_Space, form1.StartGumb, State::Running, State::Running},
-        {Qt::Key_Return, form1.StopGumb, State::Running, State::Paused},
+        {Qt::Key_Return, ui.StartButton, State::Idle, State::Running},
+        {Qt::Key_Enter, ui.StopButton, State::Running, State::Paused},
+        {Qt::Key_Space, ui.StopButton, State::Paused, State::Running},
+        {Qt::Key_Space, ui.StartButton, State::Running, State::Running},
+        {Qt::Key_Return, ui.StopButton, State::Running, State::Paused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button->objectName().toStdString() + " " +
                      QKeySequence(c.key).toString().toStdString());
-        ASSERT_EQ(form1.RunControl->State(), c.before);
+        ASSERT_EQ(ui.RunControl->State(), c.before);
         c.button->setFocus(Qt::TabFocusReason);
         // Start while running leaves the state as it was: the click itself shows the press.
         int clicks = 0;
@@ -131,12 +131,12 @@ TEST_F(KeyboardTest, EnterAndSpacePressTheFocusedButtonOfTheToolPanel) {
         Press(c.key);
         QObject::disconnect(counting);
         EXPECT_EQ(clicks, 1);
-        EXPECT_EQ(form1.RunControl->State(), c.after);
+        EXPECT_EQ(ui.RunControl->State(), c.after);
     }
 }
 
 TEST_F(KeyboardTest, EscClosesTheHelpWindow) {
-    window.Pomo1Click();
+    window.ShowHelp();
     auto* help = Find<HelpWindow>(window, "Help");
     ASSERT_TRUE(HasFocus(help));
     Press(Qt::Key_Escape);
@@ -148,20 +148,20 @@ TEST_F(KeyboardTest, EscClosesTheHelpWindow) {
 TEST_F(KeyboardTest, EverythingWithTheKeysAlone) {
     Press(Qt::Key_Right);
     Press(Qt::Key_PageDown);
-    EXPECT_EQ(form1.HitrostAnimacije->value(), 16);
-    EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 16"));
+    EXPECT_EQ(ui.SpeedBar->value(), 16);
+    EXPECT_EQ(ui.SpeedLabel->text(), QStringLiteral("Hitrost prikaza: 16"));
 
     Press(Qt::Key_Tab);
     EXPECT_EQ(FocusName(), QStringLiteral("StartGumb"));
     Press(Qt::Key_Return);
-    EXPECT_EQ(form1.RunControl->State(), RunController::RunState::Running);
+    EXPECT_EQ(ui.RunControl->State(), RunController::RunState::Running);
     Press(Qt::Key_Tab);
     EXPECT_EQ(FocusName(), QStringLiteral("StopGumb"));
     Press(Qt::Key_Space);
-    EXPECT_EQ(form1.RunControl->State(), RunController::RunState::Paused);
-    EXPECT_EQ(form1.StopGumb->text(), QStringLiteral("Nadaljuj"));
+    EXPECT_EQ(ui.RunControl->State(), RunController::RunState::Paused);
+    EXPECT_EQ(ui.StopButton->text(), QStringLiteral("Nadaljuj"));
     Press(Qt::Key_Return);
-    EXPECT_EQ(form1.RunControl->State(), RunController::RunState::Running);
+    EXPECT_EQ(ui.RunControl->State(), RunController::RunState::Running);
 
     // Settings: Add takes the focus first; Tab passes Delete and arrives in the grid's editor.
     const QStringList moon = {"Luna", "0", "-100", "30", "0", "1", "3"};
@@ -187,8 +187,8 @@ TEST_F(KeyboardTest, EverythingWithTheKeysAlone) {
     });
     Press(Qt::Key_N, Qt::AltModifier);
     BackToMainWindow();
-    EXPECT_FALSE(form2.isVisible());
-    EXPECT_EQ(form1.RunControl->State(), RunController::RunState::Idle);
+    EXPECT_FALSE(settings.isVisible());
+    EXPECT_EQ(ui.RunControl->State(), RunController::RunState::Idle);
     ASSERT_EQ(state.Simulation.BodyCount, 3);
     for (int row = 0; row < moon.size(); ++row) {
         EXPECT_EQ(state.Table.Cell(3, NameRow + row), moon[row].toStdString());

@@ -32,18 +32,18 @@ protected:
     }
 
     // Pixel colour of the surface around a body's centre, as the user sees it on the screen.
-    QRgb ShownPixel(int x, int y) { return form1.Slika->grab().toImage().pixel(x, y); }
+    QRgb ShownPixel(int x, int y) { return ui.DrawingSurface->grab().toImage().pixel(x, y); }
 
     AppState state;
     MainWindow window{state};
-    MainWindowControls form1{window};
+    MainWindowControls ui{window};
 };
 
 TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Nebulor"));
     EXPECT_EQ(window.pos(), QPoint(0, 0));
-    EXPECT_EQ(form1.Slika->size(), QSize(700, 400));
-    EXPECT_EQ(form1.Slika->mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height());
+    EXPECT_EQ(ui.DrawingSurface->size(), QSize(700, 400));
+    EXPECT_EQ(ui.DrawingSurface->mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height());
 
     EXPECT_FALSE(state.Simulation.Running);
     EXPECT_EQ(state.Simulation.BodyCount, 2);
@@ -60,12 +60,12 @@ TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
         bool enabled;
     };
     const Control controls[] = {
-        {form1.Panel2, {}, {}, true},
-        {form1.Panel3, {}, {}, true},
-        {form1.StartGumb, QStringLiteral("Začni"), QStringLiteral("Začni s prikazom"), true},
-        {form1.StopGumb, QStringLiteral("Ustavi"), QStringLiteral("Ustavi prikaz"), false},
-        {form1.HitrostPanel, QStringLiteral("Hitrost prikaza: 5"), {}, true},
-        {form1.HitrostAnimacije, {}, QStringLiteral("Spreminjanje hitrosti prikaza"), true},
+        {ui.ToolPanel, {}, {}, true},
+        {ui.RunButtons, {}, {}, true},
+        {ui.StartButton, QStringLiteral("Začni"), QStringLiteral("Začni s prikazom"), true},
+        {ui.StopButton, QStringLiteral("Ustavi"), QStringLiteral("Ustavi prikaz"), false},
+        {ui.SpeedLabel, QStringLiteral("Hitrost prikaza: 5"), {}, true},
+        {ui.SpeedBar, {}, QStringLiteral("Spreminjanje hitrosti prikaza"), true},
     };
     for (const Control& c : controls) {
         SCOPED_TRACE(c.widget->metaObject()->className());
@@ -79,14 +79,14 @@ TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
     }
 
     // The tool panel lies over the left 624 columns of the top 33 rows of the surface, and nothing else.
-    EXPECT_EQ(form1.Panel2->parentWidget(), form1.Slika);
-    EXPECT_EQ(CoveredPart(*form1.Slika), QRegion(0, 0, 624, 33));
+    EXPECT_EQ(ui.ToolPanel->parentWidget(), ui.DrawingSurface);
+    EXPECT_EQ(CoveredPart(*ui.DrawingSurface), QRegion(0, 0, 624, 33));
     // Within its two one-pixel bevels: the buttons' panel and the speed label stacked from the left at
     // the full inner height, then the speed bar clear of the label and of the right edge.
-    const QRect inner = form1.Panel2->rect().adjusted(2, 2, -2, -2);
-    const QRect buttons = PlacedIn(form1.Panel3, form1.Panel2);
-    const QRect label = PlacedIn(form1.HitrostPanel, form1.Panel2);
-    const QRect bar = PlacedIn(form1.HitrostAnimacije, form1.Panel2);
+    const QRect inner = ui.ToolPanel->rect().adjusted(2, 2, -2, -2);
+    const QRect buttons = PlacedIn(ui.RunButtons, ui.ToolPanel);
+    const QRect label = PlacedIn(ui.SpeedLabel, ui.ToolPanel);
+    const QRect bar = PlacedIn(ui.SpeedBar, ui.ToolPanel);
     EXPECT_EQ(buttons, QRect(inner.topLeft(), QSize(191, inner.height())));
     EXPECT_EQ(label, QRect(buttons.topRight() + QPoint(1, 0), QSize(135, inner.height())));
     EXPECT_EQ(bar.size(), QSize(281, 17));
@@ -95,21 +95,21 @@ TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
     EXPECT_EQ(bar.top() - inner.top(), 4);
     // Start and Stop side by side with one column between, as far from the left edge of their panel as
     // from its top and bottom.
-    const QRect start = PlacedIn(form1.StartGumb, form1.Panel3);
-    const QRect stop = PlacedIn(form1.StopGumb, form1.Panel3);
+    const QRect start = PlacedIn(ui.StartButton, ui.RunButtons);
+    const QRect stop = PlacedIn(ui.StopButton, ui.RunButtons);
     EXPECT_EQ(start.size(), QSize(89, 25));
     EXPECT_EQ(stop.size(), QSize(89, 25));
     const int margin = (buttons.height() - start.height()) / 2;
     EXPECT_EQ(start.topLeft(), QPoint(margin, margin));
     EXPECT_EQ(stop.topLeft(), start.topRight() + QPoint(2, 0));
 
-    EXPECT_EQ(form1.HitrostAnimacije->minimum(), 1);
-    EXPECT_EQ(form1.HitrostAnimacije->maximum(), 100);
-    EXPECT_EQ(form1.HitrostAnimacije->value(), 5);
-    EXPECT_EQ(form1.HitrostAnimacije->singleStep(), 1);
-    EXPECT_EQ(form1.HitrostAnimacije->pageStep(), 10);
-    EXPECT_FALSE(form1.Timer1->isActive()); // it ticks only during a run
-    EXPECT_EQ(form1.Timer1->interval(), 20);
+    EXPECT_EQ(ui.SpeedBar->minimum(), 1);
+    EXPECT_EQ(ui.SpeedBar->maximum(), 100);
+    EXPECT_EQ(ui.SpeedBar->value(), 5);
+    EXPECT_EQ(ui.SpeedBar->singleStep(), 1);
+    EXPECT_EQ(ui.SpeedBar->pageStep(), 10);
+    EXPECT_FALSE(ui.Timer->isActive()); // it ticks only during a run
+    EXPECT_EQ(ui.Timer->interval(), 20);
 }
 
 TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
@@ -134,27 +134,27 @@ TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
 
 TEST_F(MainWindowTest, TabMovesFromTheSpeedBarToStartAndOnlyToAnEnabledStop) {
     window.activateWindow();
-    form1.HitrostAnimacije->setFocus();
+    ui.SpeedBar->setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form1.StartGumb);
+    EXPECT_EQ(QApplication::focusWidget(), ui.StartButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_NE(QApplication::focusWidget(), form1.StopGumb); // disabled while idle
+    EXPECT_NE(QApplication::focusWidget(), ui.StopButton); // disabled while idle
 
-    form1.StopGumb->setEnabled(true);
-    form1.HitrostAnimacije->setFocus();
+    ui.StopButton->setEnabled(true);
+    ui.SpeedBar->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form1.StopGumb);
+    EXPECT_EQ(QApplication::focusWidget(), ui.StopButton);
 }
 
 TEST_F(MainWindowTest, TheSpeedBarHasTheKeyboardFocusWhenTheWindowFirstShows) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    EXPECT_EQ(QApplication::focusWidget(), form1.HitrostAnimacije);
+    EXPECT_EQ(QApplication::focusWidget(), ui.SpeedBar);
     // A key as the window system delivers it, to the window's focus.
     QTest::keyClick(window.windowHandle(), Qt::Key_Right);
-    EXPECT_EQ(form1.HitrostAnimacije->value(), 6);
-    EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 6"));
+    EXPECT_EQ(ui.SpeedBar->value(), 6);
+    EXPECT_EQ(ui.SpeedLabel->text(), QStringLiteral("Hitrost prikaza: 6"));
 }
 
 TEST_F(MainWindowTest, TheSurfaceShowsTheDefaultBodiesAtTheirPixels) {
@@ -175,19 +175,19 @@ TEST_F(MainWindowTest, ResizingRedrawsAroundTheNewCentre) {
         double centerY;
     };
     const Size sizes[] = {{901, 601, 450.0, 300.0}, {300, 200, 150.0, 100.0}, {700, 400, 350.0, 200.0}};
-    const QRect panel = PlacedIn(form1.Panel2, form1.Slika);
+    const QRect panel = PlacedIn(ui.ToolPanel, ui.DrawingSurface);
     for (const Size& s : sizes) {
         SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
         window.resize(s.width, s.height + window.menuBar()->height());
         QApplication::processEvents();
-        ASSERT_EQ(form1.Slika->size(), QSize(s.width, s.height));
+        ASSERT_EQ(ui.DrawingSurface->size(), QSize(s.width, s.height));
         EXPECT_EQ(state.Drawing.CenterX(), s.centerX);
         EXPECT_EQ(state.Drawing.CenterY(), s.centerY);
         EXPECT_EQ(state.Display.Width(), s.width);
         EXPECT_EQ(state.Display.PixelAt(static_cast<int>(s.centerX), static_cast<int>(s.centerY)), Blue);
         // The panel keeps its place and size, even when the window is narrower than it.
-        EXPECT_EQ(PlacedIn(form1.Panel2, form1.Slika), panel);
-        EXPECT_EQ(CoveredPart(*form1.Slika), QRegion(0, 0, std::min(s.width, 624), 33));
+        EXPECT_EQ(PlacedIn(ui.ToolPanel, ui.DrawingSurface), panel);
+        EXPECT_EQ(CoveredPart(*ui.DrawingSurface), QRegion(0, 0, std::min(s.width, 624), 33));
     }
     // Only one figure on the whole surface per body: nothing of the earlier pictures is left.
     int covered = 0;
@@ -204,8 +204,8 @@ TEST_F(MainWindowTest, ResizingRedrawsAroundTheNewCentre) {
 TEST_F(MainWindowTest, MaximiseAndRestoreRecentre) {
     window.showMaximized();
     QApplication::processEvents();
-    EXPECT_EQ(state.Drawing.CenterX(), form1.Slika->width() / 2);
-    EXPECT_EQ(state.Drawing.CenterY(), form1.Slika->height() / 2);
+    EXPECT_EQ(state.Drawing.CenterX(), ui.DrawingSurface->width() / 2);
+    EXPECT_EQ(state.Drawing.CenterY(), ui.DrawingSurface->height() / 2);
     window.showNormal();
     window.resize(700, 400 + window.menuBar()->height());
     QApplication::processEvents();
@@ -213,11 +213,11 @@ TEST_F(MainWindowTest, MaximiseAndRestoreRecentre) {
 }
 
 TEST_F(MainWindowTest, CollapsedClientAreaNeitherCrashesNorDraws) {
-    form1.Slika->resize(700, 0);
+    ui.DrawingSurface->resize(700, 0);
     QApplication::processEvents();
     EXPECT_EQ(state.Display.Width(), 0);
-    form1.Slika->grab();
-    form1.Slika->resize(700, 400);
+    ui.DrawingSurface->grab();
+    ui.DrawingSurface->resize(700, 400);
     QApplication::processEvents();
     EXPECT_EQ(state.Display.PixelAt(350, 200), Blue);
 }
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, HelpOpensTheFileBesideTheExecutableFromAnyDirectory) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(elsewhere.Path().string()));
 
-    controls.Pomo1->trigger();
+    controls.HelpAction->trigger();
     auto* help = Find<HelpWindow>(own, "Help");
     EXPECT_TRUE(help->isVisible());
     EXPECT_FALSE(help->isModal());
@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, ExitAndTheCloseBoxEndTheEventLoop) {
         SCOPED_TRACE(useMenu ? "Izhod" : "close box");
         QTimer::singleShot(0, &window, [&] {
             if (useMenu) {
-                form1.Izhod1->trigger();
+                ui.QuitAction->trigger();
             } else {
                 window.close();
             }
@@ -283,16 +283,16 @@ TEST_F(MainWindowTest, ExitAndTheCloseBoxEndTheEventLoop) {
 
 TEST_F(MainWindowTest, StopRunPutsTheControlsIntoTheIdleState) {
     state.Simulation.Running = true;
-    form1.StopGumb->setEnabled(true);
-    form1.StopGumb->setText(QStringLiteral("Nadaljuj"));
-    form1.StopGumb->setToolTip(QStringLiteral("Nadaljuj s prikazom"));
+    ui.StopButton->setEnabled(true);
+    ui.StopButton->setText(QStringLiteral("Nadaljuj"));
+    ui.StopButton->setToolTip(QStringLiteral("Nadaljuj s prikazom"));
     window.StopRun();
     window.StopRun();
     EXPECT_FALSE(state.Simulation.Running);
-    EXPECT_FALSE(form1.StopGumb->isEnabled());
-    EXPECT_EQ(form1.StopGumb->text(), QStringLiteral("Ustavi"));
-    EXPECT_EQ(form1.StopGumb->toolTip(), QStringLiteral("Ustavi prikaz"));
-    EXPECT_TRUE(form1.StartGumb->isEnabled());
+    EXPECT_FALSE(ui.StopButton->isEnabled());
+    EXPECT_EQ(ui.StopButton->text(), QStringLiteral("Ustavi"));
+    EXPECT_EQ(ui.StopButton->toolTip(), QStringLiteral("Ustavi prikaz"));
+    EXPECT_TRUE(ui.StartButton->isEnabled());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/NonUtf8FileNames.h"
 
+#include "app/FileNameText.h"
 #include "app/MainWindow.h"
 #include "support/ModalDriver.h"
 #include "support/QStringPrinting.h"
@@ -11,7 +12,6 @@
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -111,50 +111,6 @@ QPushButton* AcceptButton(QFileDialog& dialog) {
                                                                                 : QDialogButtonBox::Save);
 }
 
-TEST(FileNameTextTest, LeadsBackToTheBytesAndIsQtsOwnTextForUtf8) {
-    // Qt's own listing of a folder tells which names are UTF-8 to it, and what text it makes of them.
-    const char* const names[] = {
-        "plain.nbl",
-        "ok-\xC4\x8D.nbl",          // UTF-8 č
-        "zvezde-\xE8.nbl",          // Latin-2 č
-        "zvezde-\xE8\xB9\xBE.nbl",  // Latin-2 čšž: bytes that might pass for UTF-8 in part
-        "emoji-\xF0\x9F\x8C\x8D",   // four bytes
-        "nonchar-\xEF\xBF\xBF",     // U+FFFF, which is UTF-8
-        "replacement-\xEF\xBF\xBD", // U+FFFD itself
-        "\xEF\xBB\xBF"
-        "bom-first",               // U+FEFF at the start
-        "surrogate-\xED\xB3\xA8",  // U+DCE8 written as UTF-8: not UTF-8
-        "overlong-\xC0\xAF",       // "/" in two bytes
-        "beyond-\xF4\x90\x80\x80", // above U+10FFFF
-        "cut-\xC4",                // a sequence cut short
-        "high-\xED\xA0\x80",       // a high surrogate
-        "\x80\xFF\xFE",            // nothing but stray bytes
-    };
-    TemporaryDirectory directory;
-    for (const char* name : names) {
-        WriteBytes(directory / name, "");
-    }
-    std::map<std::string, QString> qtText;
-    QDirIterator listing(QString::fromStdString(directory.Path().string()), QDir::Files | QDir::Hidden);
-    while (listing.hasNext()) {
-        listing.next();
-        qtText[QFile::encodeName(listing.fileName()).toStdString()] = listing.fileName();
-    }
-    for (const std::string name : names) {
-        SCOPED_TRACE(name);
-        const QString text = FileNameText(name);
-        EXPECT_EQ(FileNameBytes(text), name);
-        const auto listed = qtText.find(name);
-        if (listed != qtText.end()) {
-            EXPECT_EQ(text, listed->second);
-        } else {
-            // Qt cannot open it by any text of its own.
-            EXPECT_NE(QFile::encodeName(text).toStdString(), name);
-        }
-    }
-    EXPECT_EQ(qtText.size(), 7u);
-}
-
 class NonUtf8FileNamesTest : public testing::Test {
 protected:
     NonUtf8FileNamesTest() {
@@ -164,7 +120,7 @@ protected:
 
     AppState state;
     MainWindow window{state};
-    MainWindowControls form1{window};
+    MainWindowControls ui{window};
     TemporaryDirectory directory;
 };
 
@@ -252,7 +208,7 @@ TEST_F(NonUtf8FileNamesTest, ListedExactlyWhereTheSameNameInUtf8Is) {
         }
         dialog.reject();
     });
-    window.Odpri1Click();
+    window.OpenScene();
 }
 
 // Three files whose names look alike in the list: the one picked opens, whichever way it is picked.
@@ -300,7 +256,7 @@ TEST_F(NonUtf8FileNamesTest, TheChosenFileOpens) {
                 dialog.reject();
             }
         });
-        window.Odpri1Click();
+        window.OpenScene();
         EXPECT_EQ(state.SceneFileName, directory / way.file);
         EXPECT_EQ(state.Table.Cell(1, NameRow), bodies.at(way.file));
         state.Table.SetCell(1, NameRow, "");
@@ -317,7 +273,7 @@ TEST_F(NonUtf8FileNamesTest, SaveAsWritesTheChosenFileAndProposesItAgain) {
         ClickRow(*view, name);
         QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
     });
-    window.Shranikot1Click();
+    window.SaveSceneAs();
     EXPECT_EQ(ReadBytes(path), DefaultSceneBytes());
     EXPECT_EQ(state.SceneFileName, path);
 
@@ -327,7 +283,7 @@ TEST_F(NonUtf8FileNamesTest, SaveAsWritesTheChosenFileAndProposesItAgain) {
         proposed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
         QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
     });
-    window.Shranikot1Click();
+    window.SaveSceneAs();
     EXPECT_EQ(proposed, FileNameText(name));
     EXPECT_EQ(ReadBytes(path), "2\r\nZvezda" + DefaultSceneBytes().substr(8));
     EXPECT_EQ(Entries(directory.Path()), std::set<std::string>{name});
@@ -366,7 +322,7 @@ TEST_F(NonUtf8FileNamesTest, DeleteAndRenameLeaveTheFileAlone) {
                 dialog.reject();
             }
         });
-        window.Odpri1Click();
+        window.OpenScene();
         EXPECT_EQ(asked, utf8);
         EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{name});
         EXPECT_EQ(ReadBytes(folder / name), DefaultSceneBytes());

@@ -34,7 +34,7 @@ struct Body {
     int radius;
 };
 
-// Collects the areas that Slika repaints.
+// Collects the areas that the drawing surface repaints.
 class PaintRecorder : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -50,7 +50,7 @@ class RunControlTest : public testing::Test {
 protected:
     void SetUp() override {
         // Ticks are given by hand, one at a time; the timer itself still starts and stops with the run.
-        form1.Timer1->setInterval(std::chrono::hours(1));
+        ui.Timer->setInterval(std::chrono::hours(1));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -68,7 +68,7 @@ protected:
             Sim().Radii[b++] = body.radius;
         }
         Sim().CurrentBuffer = 0;
-        app.Drawing.RedrawBodies(form1.Slika->width(), form1.Slika->height(), 0);
+        app.Drawing.RedrawBodies(ui.DrawingSurface->width(), ui.DrawingSurface->height(), 0);
     }
 
     std::vector<Pixel> Picture() const { return Pixels(app.Display); }
@@ -93,29 +93,29 @@ protected:
 
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    // What Slika repaints for one tick, the repaints it schedules included.
+    // What the drawing surface repaints for one tick, the repaints it schedules included.
     QRegion PaintedBy(const std::function<void()>& tick) {
         QApplication::processEvents();
         PaintRecorder recorder;
-        form1.Slika->installEventFilter(&recorder);
+        ui.DrawingSurface->installEventFilter(&recorder);
         tick();
         QApplication::processEvents();
-        form1.Slika->removeEventFilter(&recorder);
+        ui.DrawingSurface->removeEventFilter(&recorder);
         return recorder.painted;
     }
     QRegion PaintedByATick() {
-        return PaintedBy([this] { form1.RunControl->Timer1Timer(); });
+        return PaintedBy([this] { ui.RunControl->Tick(); });
     }
 
     void ExpectStopButton(bool enabled, const char* caption, const char* hint) {
-        EXPECT_EQ(form1.StopGumb->isEnabled(), enabled);
-        EXPECT_EQ(form1.StopGumb->text(), QString::fromUtf8(caption));
-        EXPECT_EQ(form1.StopGumb->toolTip(), QString::fromUtf8(hint));
+        EXPECT_EQ(ui.StopButton->isEnabled(), enabled);
+        EXPECT_EQ(ui.StopButton->text(), QString::fromUtf8(caption));
+        EXPECT_EQ(ui.StopButton->toolTip(), QString::fromUtf8(hint));
     }
 
     AppState app;
     MainWindow window{app};
-    MainWindowControls form1{window};
+    MainWindowControls ui{window};
 };
 
 // A body of no mass crossing the surface at one length per step, so the step count is its position.
@@ -123,14 +123,14 @@ const Body Walker{{-100.0, 0.0}, {32.0, 0.0}, 0.0, 4};
 
 TEST_F(RunControlTest, IdleUntilStartThenOneTickPerformsAsManyStepsAsTheSpeedBarShows) {
     ExpectStopButton(false, "Ustavi", "Ustavi prikaz");
-    EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 5"));
+    EXPECT_EQ(ui.SpeedLabel->text(), QStringLiteral("Hitrost prikaza: 5"));
     UseBodies({Walker});
     const auto idle = Picture();
-    form1.RunControl->Timer1Timer();
+    ui.RunControl->Tick();
     EXPECT_EQ(Picture(), idle);
     EXPECT_EQ(Sim().CurrentBuffer, 0);
 
-    Click(form1.StartGumb);
+    Click(ui.StartButton);
     EXPECT_TRUE(Sim().Running);
     ExpectStopButton(true, "Ustavi", "Ustavi prikaz");
     EXPECT_EQ(Sim().CurrentBuffer, 0);
@@ -141,8 +141,8 @@ TEST_F(RunControlTest, IdleUntilStartThenOneTickPerformsAsManyStepsAsTheSpeedBar
     double x = -100.0;
     for (const int speed : {5, 1, 100, 37}) {
         SCOPED_TRACE(speed);
-        form1.HitrostAnimacije->setValue(speed);
-        form1.RunControl->Timer1Timer();
+        ui.SpeedBar->setValue(speed);
+        ui.RunControl->Tick();
         x += speed;
         EXPECT_EQ(Sim().Positions[Sim().CurrentBuffer][1].x, x);
         EXPECT_EQ(Picture(), FreshPicture());
@@ -151,7 +151,7 @@ TEST_F(RunControlTest, IdleUntilStartThenOneTickPerformsAsManyStepsAsTheSpeedBar
 
 TEST_F(RunControlTest, PauseAndContinueWithoutAJump) {
     UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 2}});
-    Click(form1.StartGumb);
+    Click(ui.StartButton);
     // The same run without a pause, for comparison.
     SimulationState uninterrupted = Sim();
     Surface scratch; // empty: nothing is painted
@@ -160,22 +160,22 @@ TEST_F(RunControlTest, PauseAndContinueWithoutAJump) {
         ASSERT_FALSE(SimulationStep(uninterrupted, scratchDrawing).EndsRun());
     }
 
-    form1.RunControl->Timer1Timer();
+    ui.RunControl->Tick();
     const int buffer = Sim().CurrentBuffer;
     const auto picture = Picture();
-    Click(form1.StopGumb);
+    Click(ui.StopButton);
     EXPECT_FALSE(Sim().Running);
     ExpectStopButton(true, "Nadaljuj", "Nadaljuj s prikazom");
-    form1.RunControl->Timer1Timer();
-    form1.RunControl->Timer1Timer();
+    ui.RunControl->Tick();
+    ui.RunControl->Tick();
     EXPECT_EQ(Picture(), picture);
     EXPECT_EQ(Sim().CurrentBuffer, buffer);
 
-    Click(form1.StopGumb);
+    Click(ui.StopButton);
     EXPECT_TRUE(Sim().Running);
     ExpectStopButton(true, "Ustavi", "Ustavi prikaz");
     EXPECT_EQ(Picture(), picture);
-    form1.RunControl->Timer1Timer();
+    ui.RunControl->Tick();
     // Ten steps in all, as if there had been no pause.
     EXPECT_EQ(Sim().CurrentBuffer, uninterrupted.CurrentBuffer);
     for (const int b : {1, 2}) {
@@ -191,14 +191,14 @@ TEST_F(RunControlTest, StartWhilePausedOrRunningBeginsAgainFromTheStartConfigura
     for (const bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "paused" : "running");
         UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 2}});
-        Click(form1.StartGumb);
-        form1.RunControl->Timer1Timer();
-        form1.RunControl->Timer1Timer();
+        Click(ui.StartButton);
+        ui.RunControl->Tick();
+        ui.RunControl->Tick();
         EXPECT_NE(Sim().Velocities[2].x, 0.0);
         if (paused) {
-            Click(form1.StopGumb);
+            Click(ui.StopButton);
         }
-        Click(form1.StartGumb);
+        Click(ui.StartButton);
         EXPECT_TRUE(Sim().Running);
         ExpectStopButton(true, "Ustavi", "Ustavi prikaz");
         EXPECT_EQ(Sim().CurrentBuffer, 0);
@@ -214,9 +214,9 @@ TEST_F(RunControlTest, StartWhilePausedOrRunningBeginsAgainFromTheStartConfigura
 TEST_F(RunControlTest, TickEndsWithTheStepThatHalts) {
     // Body 1 closes in on body 2 by 3 per step: 10, 7, then 4 apart, so the third step halts.
     UseBodies({{{-5.0, 0.0}, {96.0, 0.0}, 0.0, 3}, {{5.0, 0.0}, {0.0, 0.0}, 0.0, 3}});
-    form1.HitrostAnimacije->setValue(100);
-    Click(form1.StartGumb);
-    form1.RunControl->Timer1Timer();
+    ui.SpeedBar->setValue(100);
+    Click(ui.StartButton);
+    ui.RunControl->Tick();
     EXPECT_FALSE(Sim().Running);
     ExpectStopButton(false, "Ustavi", "Ustavi prikaz");
     EXPECT_EQ(Sim().CurrentBuffer, 2);
@@ -226,13 +226,13 @@ TEST_F(RunControlTest, TickEndsWithTheStepThatHalts) {
         EXPECT_EQ(At(x, 0), Red) << x;
     }
     const auto frozen = Picture();
-    form1.RunControl->Timer1Timer();
+    ui.RunControl->Tick();
     EXPECT_EQ(Picture(), frozen);
     EXPECT_EQ(Sim().Positions[2][1].x, 4.0);
 }
 
 TEST_F(RunControlTest, SpeedLabelFollowsTheBar) {
-    QScrollBar* bar = form1.HitrostAnimacije;
+    QScrollBar* bar = ui.SpeedBar;
     bar->setFocus();
     // Left and Up lower the speed, Right and Down raise it, as on a classic horizontal scroll bar.
     const struct {
@@ -245,10 +245,10 @@ TEST_F(RunControlTest, SpeedLabelFollowsTheBar) {
         SCOPED_TRACE(k.key);
         QTest::keyClick(bar, k.key);
         EXPECT_EQ(bar->value(), k.value);
-        EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: %1").arg(bar->value()));
+        EXPECT_EQ(ui.SpeedLabel->text(), QStringLiteral("Hitrost prikaza: %1").arg(bar->value()));
     }
     bar->setValue(100);
-    EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: 100"));
+    EXPECT_EQ(ui.SpeedLabel->text(), QStringLiteral("Hitrost prikaza: 100"));
     bar->setValue(11);
 
     // While the thumb is dragged, before it is let go.
@@ -267,7 +267,7 @@ TEST_F(RunControlTest, SpeedLabelFollowsTheBar) {
     QTest::mouseMove(bar, thumb.center() + QPoint(120, 0));
     EXPECT_TRUE(bar->isSliderDown());
     EXPECT_GT(bar->value(), 11);
-    EXPECT_EQ(form1.HitrostPanel->text(), QStringLiteral("Hitrost prikaza: %1").arg(bar->value()));
+    EXPECT_EQ(ui.SpeedLabel->text(), QStringLiteral("Hitrost prikaza: %1").arg(bar->value()));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb.center() + QPoint(120, 0));
 }
 
@@ -276,22 +276,22 @@ TEST_F(RunControlTest, ResizeWhileRunningOrPausedLeavesNoTrails) {
         SCOPED_TRACE(paused ? "paused" : "running");
         window.resize(708, 446);
         UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 20}});
-        form1.HitrostAnimacije->setValue(50);
-        Click(form1.StartGumb);
-        form1.RunControl->Timer1Timer();
+        ui.SpeedBar->setValue(50);
+        Click(ui.StartButton);
+        ui.RunControl->Tick();
         if (paused) {
-            Click(form1.StopGumb);
+            Click(ui.StopButton);
         }
         window.resize(1000, 700);
         QApplication::processEvents();
-        ASSERT_GT(form1.Slika->width(), 900);
-        EXPECT_EQ(app.Drawing.CenterX(), form1.Slika->width() / 2);
+        ASSERT_GT(ui.DrawingSurface->width(), 900);
+        EXPECT_EQ(app.Drawing.CenterX(), ui.DrawingSurface->width() / 2);
         EXPECT_EQ(Picture(), FreshPicture());
         if (paused) {
-            Click(form1.StopGumb);
+            Click(ui.StopButton);
         }
         for (int tick = 0; tick < 20; ++tick) {
-            form1.RunControl->Timer1Timer();
+            ui.RunControl->Tick();
         }
         EXPECT_TRUE(Sim().Running);
         EXPECT_TRUE(WhiteOnceErased());
@@ -300,7 +300,7 @@ TEST_F(RunControlTest, ResizeWhileRunningOrPausedLeavesNoTrails) {
 
 TEST_F(RunControlTest, TickRepaintsOnlyWhatMoved) {
     UseBodies({{{0.0, 0.0}, {0.0, 0.0}, 2000.0, 7}, {{150.0, 0.0}, {0.0, 15.0}, 1.0, 2}});
-    Click(form1.StartGumb);
+    Click(ui.StartButton);
     const QRect painted = PaintedByATick().boundingRect();
     ASSERT_FALSE(painted.isEmpty());
     // Body 1 (radius 7) barely moves; body 2 (radius 2) moves about 2.3 upwards from (150, 0).
@@ -313,7 +313,7 @@ TEST_F(RunControlTest, TickRepaintsOnlyWhatMoved) {
 TEST_F(RunControlTest, TickRepaintsTheMovedBodiesAndNotTheSpaceBetween) {
     // Two bodies without mass in opposite corners, each moving 5 to the right in a tick at speed 5.
     UseBodies({{{-250.0, 120.0}, {32.0, 0.0}, 0.0, 6}, {{250.0, -120.0}, {32.0, 0.0}, 0.0, 6}});
-    Click(form1.StartGumb);
+    Click(ui.StartButton);
     const QRegion painted = PaintedByATick();
     const int x = int(app.Drawing.CenterX());
     const int y = int(app.Drawing.CenterY());
@@ -346,15 +346,15 @@ TEST_F(RunControlTest, ArithmeticErrorEndsTheRunAndIsShownOnce) {
         }
     });
     watcher.start(5);
-    form1.Timer1->setInterval(20);
-    Click(form1.StartGumb);
+    ui.Timer->setInterval(20);
+    Click(ui.StartButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
     QTest::qWait(200); // ticks go on; none may bring another box
     watcher.stop();
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(text, QStringLiteral("Floating point overflow."));
     EXPECT_FALSE(Sim().Running);
-    EXPECT_FALSE(form1.Timer1->isActive());
+    EXPECT_FALSE(ui.Timer->isActive());
     ExpectStopButton(false, "Ustavi", "Ustavi prikaz");
     // Nothing moved: the walker is where Start drew it.
     EXPECT_EQ(Sim().CurrentBuffer, 0);
@@ -366,17 +366,17 @@ TEST_F(RunControlTest, ArithmeticErrorPartWayThroughATickLeavesThePictureOfTheSt
     // 4e307 + 1.12e307 k apart after k steps: the distance of step 14 leaves the double range, before
     // that step moves anything.
     UseBodies({{{-2e307, 0.0}, {-1.792e308, 0.0}, 1.0, 3}, {{2e307, 0.0}, {1.792e308, 0.0}, 1.0, 3}, Walker});
-    form1.HitrostAnimacije->setValue(100);
-    Click(form1.StartGumb);
+    ui.SpeedBar->setValue(100);
+    Click(ui.StartButton);
     QString shown;
     WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
         shown = box.text();
         box.button(QMessageBox::Ok)->click();
     });
-    const QRegion painted = PaintedBy([this] { form1.RunControl->Timer1Timer(); });
+    const QRegion painted = PaintedBy([this] { ui.RunControl->Tick(); });
     EXPECT_EQ(shown, QStringLiteral("Floating point overflow."));
     EXPECT_FALSE(Sim().Running);
-    EXPECT_FALSE(form1.Timer1->isActive());
+    EXPECT_FALSE(ui.Timer->isActive());
     EXPECT_EQ(Sim().Positions[Sim().CurrentBuffer][3].x, -87.0); // thirteen steps
     EXPECT_EQ(Picture(), FreshPicture());
     EXPECT_EQ(At(-87, 0), Blue);

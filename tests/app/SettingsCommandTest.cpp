@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "settings/CellEditor.h"
 #include "settings/SettingsDialog.h"
 #include "support/ModalDriver.h"
 #include "support/WindowControls.h"
@@ -28,6 +29,23 @@ SettingsDialogControls Controls(const SettingsDialog& dialog) {
     return SettingsDialogControls(dialog);
 }
 
+// Counts the show events that come from the window system, as a restore from an icon sends them.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~ShowCounter() override { widget_.removeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        spontaneous += event->type() == QEvent::Show && event->spontaneous();
+        return false;
+    }
+
+    int spontaneous = 0;
+
+private:
+    QWidget& widget_;
+};
+
 class SettingsCommandTest : public testing::Test {
 protected:
     SettingsCommandTest() : window(state), dialog(state.Table, state.Simulation, &window) {
@@ -42,7 +60,7 @@ protected:
         state.Simulation.Positions[1][1] = {-100, 50};
         state.Simulation.Positions[1][2] = {0, -80};
         state.Simulation.CurrentBuffer = 1;
-        state.Drawing.RedrawBodies(form1.Slika->width(), form1.Slika->height(), 1);
+        state.Drawing.RedrawBodies(ui.DrawingSurface->width(), ui.DrawingSurface->height(), 1);
         ASSERT_TRUE(IsBlueAt(250, 150));
         ASSERT_TRUE(IsBlueAt(350, 280));
     }
@@ -50,23 +68,23 @@ protected:
     AppState state;
     MainWindow window;
     SettingsDialog dialog;
-    MainWindowControls form1{window};
+    MainWindowControls ui{window};
 };
 
 TEST_F(SettingsCommandTest, DuringARunThenCancelEndsTheRunAndShowsTheStart) {
-    ASSERT_EQ(form1.Slika->size(), QSize(700, 400));
-    Click(form1.StartGumb);
+    ASSERT_EQ(ui.DrawingSurface->size(), QSize(700, 400));
+    Click(ui.StartButton);
     ShowRunPicture();
     bool runEndedBeforeOpening = false;
     WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
         runEndedBeforeOpening = !state.Simulation.Running;
-        Click(Controls(open).PreklicGumb);
+        Click(Controls(open).CancelButton);
     });
-    form1.Nastavitve1->trigger();
+    ui.SettingsAction->trigger();
     EXPECT_TRUE(runEndedBeforeOpening);
     EXPECT_FALSE(state.Simulation.Running);
-    EXPECT_FALSE(form1.StopGumb->isEnabled());
-    EXPECT_EQ(form1.StopGumb->text(), QStringLiteral("Ustavi"));
+    EXPECT_FALSE(ui.StopButton->isEnabled());
+    EXPECT_EQ(ui.StopButton->text(), QStringLiteral("Ustavi"));
     EXPECT_EQ(state.Simulation.CurrentBuffer, 0);
     // The start configuration around the centre (350, 200) of the 700 x 400 surface.
     EXPECT_TRUE(IsBlueAt(350, 200));
@@ -78,36 +96,36 @@ TEST_F(SettingsCommandTest, AddThenOkWithAnEmptyColumnReportsTheEmptyCellAndDoes
     ShowRunPicture();
     const std::vector<Pixel> before(state.Display.Bits(), state.Display.Bits() + 700 * 400);
     WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
-        Click(Controls(open).DodajGumb);
-        Click(Controls(open).OKGUMB);
+        Click(Controls(open).AddButton);
+        Click(Controls(open).OkButton);
     });
     QString shown;
     WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
         shown = box.text();
         Click(qobject_cast<QPushButton*>(box.button(QMessageBox::Ok)));
     });
-    form1.Nastavitve1->trigger();
+    ui.SettingsAction->trigger();
     EXPECT_EQ(shown, QStringLiteral("'' is not a valid floating point value."));
     EXPECT_EQ(state.Simulation.BodyCount, 3);
     EXPECT_EQ(state.Simulation.CurrentBuffer, 1);
     EXPECT_EQ(std::vector<Pixel>(state.Display.Bits(), state.Display.Bits() + 700 * 400), before);
 
     WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
-        EXPECT_EQ(Controls(open).StplPanel->text(), QStringLiteral("Število nebesnih teles: 3"));
-        EXPECT_EQ(Controls(open).TabelaGrid->model()->columnCount(), 3);
-        Click(Controls(open).PreklicGumb);
+        EXPECT_EQ(Controls(open).CountLabel->text(), QStringLiteral("Število nebesnih teles: 3"));
+        EXPECT_EQ(Controls(open).Grid->model()->columnCount(), 3);
+        Click(Controls(open).CancelButton);
     });
-    form1.Nastavitve1->trigger();
+    ui.SettingsAction->trigger();
 }
 
 TEST_F(SettingsCommandTest, DeleteThenOkConvertsTheRemainingBodies) {
     state.Table.SetCell(1, XRow, "-40");
     state.Table.SetCell(2, MassRow, "5");
     WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
-        Click(Controls(open).BrisiGumb);
-        Click(Controls(open).OKGUMB);
+        Click(Controls(open).DeleteButton);
+        Click(Controls(open).OkButton);
     });
-    form1.Nastavitve1->trigger();
+    ui.SettingsAction->trigger();
     EXPECT_EQ(state.Simulation.BodyCount, 1);
     EXPECT_EQ(state.Simulation.Positions[0][1].x, -40.0);
     // The removed body keeps its numeric fields.
@@ -121,16 +139,44 @@ TEST_F(SettingsCommandTest, DeleteThenOkConvertsTheRemainingBodies) {
 
 TEST_F(SettingsCommandTest, DeletingEveryBodyLeavesAnEmptyPicture) {
     WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
-        Click(Controls(open).BrisiGumb);
-        Click(Controls(open).BrisiGumb);
-        EXPECT_EQ(Controls(open).StplPanel->text(), QStringLiteral("Število nebesnih teles: 0"));
-        EXPECT_EQ(Controls(open).TabelaGrid->model()->columnCount(), 0);
-        Click(Controls(open).OKGUMB);
+        Click(Controls(open).DeleteButton);
+        Click(Controls(open).DeleteButton);
+        EXPECT_EQ(Controls(open).CountLabel->text(), QStringLiteral("Število nebesnih teles: 0"));
+        EXPECT_EQ(Controls(open).Grid->model()->columnCount(), 0);
+        Click(Controls(open).OkButton);
     });
-    form1.Nastavitve1->trigger();
+    ui.SettingsAction->trigger();
     EXPECT_EQ(state.Simulation.BodyCount, 0);
     const Pixel* pixels = state.Display.Bits();
     EXPECT_TRUE(std::all_of(pixels, pixels + 700 * 400, [](Pixel p) { return p == White; }));
+}
+
+// Restored from an icon, the open dialog is shown again by the window system: no new opening, so Cancel
+// gives back the table as the command opened it, not as it was when the dialog came back.
+TEST_F(SettingsCommandTest, ShownAgainWhileOpenThenCancelRestoresTheTableOfTheOpening) {
+    int shownAgain = 0;
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
+        const SettingsDialogControls controls = Controls(open);
+        Click(controls.AddButton);
+        CellEditor* editor = controls.Grid->CurrentEditor();
+        ASSERT_NE(editor, nullptr);
+        // Whether the window system's activation has selected the text yet depends on timing: select it here.
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Zemlja"));
+        ASSERT_EQ(state.Table.Cell(1, NameRow), "Zemlja");
+
+        const ShowCounter counter(open);
+        open.showMinimized();
+        open.showNormal();
+        shownAgain = counter.spontaneous;
+        EXPECT_TRUE(open.isVisible());
+        Click(controls.CancelButton);
+    });
+    ui.SettingsAction->trigger();
+    EXPECT_EQ(shownAgain, 1);
+    EXPECT_EQ(state.Simulation.BodyCount, 2);
+    EXPECT_EQ(state.Table.ColCount(), 3);
+    EXPECT_EQ(state.Table.Cell(1, NameRow), "Sonce");
 }
 
 } // namespace

@@ -200,7 +200,7 @@ TEST_P(SlovenianTranslationsTest, TheErrorBox) {
         texts = VisibleTexts(box);
         box.button(QMessageBox::Ok)->click();
     });
-    MainWindowControls(window).Odpri1->trigger();
+    MainWindowControls(window).OpenAction->trigger();
     ExpectSlovenian(texts, {QStringLiteral("V redu"), QStringLiteral("File not found.")},
                     {QStringLiteral("File not found.")});
 }
@@ -222,7 +222,7 @@ TEST_P(SlovenianTranslationsTest, TheOpenDialogWithItsMenusAndItsDeleteQuestion)
         QTest::keyClick(files, Qt::Key_Delete);
         dialog.reject();
     });
-    window.Odpri1Click();
+    window.OpenScene();
     ExpectSlovenian(texts, {QStringLiteral("Odpri"), QStringLiteral("&Odpri"), QStringLiteral("Prekliči"),
                             QStringLiteral("Mapa"), QStringLiteral("3 bajti"), QStringLiteral("Ime"),
                             QStringLiteral("Velikost"), QStringLiteral("Vrsta"), QStringLiteral("Nazaj"),
@@ -239,19 +239,19 @@ TEST_P(SlovenianTranslationsTest, TheSaveAsDialog) {
         texts = ShowFolder(dialog);
         dialog.reject();
     });
-    window.Shranikot1Click();
+    window.SaveSceneAs();
     ExpectSlovenian(texts, {QStringLiteral("Shrani kot"), QStringLiteral("&Shrani"),
                             QStringLiteral("Prekliči"), QStringLiteral("Mapa"), QStringLiteral("3 bajti")});
 }
 
 TEST_P(SlovenianTranslationsTest, TheContextMenusOfTheSpeedBarTheCellsAndTheHelp) {
     QStringList texts;
-    QScrollBar* speed = MainWindowControls(window).HitrostAnimacije;
+    QScrollBar* speed = MainWindowControls(window).SpeedBar;
     texts << PopupTexts([&] { RightClick(speed, speed->rect().center()); });
 
     SettingsDialog settings(state.Table, state.Simulation, &window);
     settings.show();
-    CellEditor* editor = SettingsDialogControls(settings).TabelaGrid->CurrentEditor();
+    CellEditor* editor = SettingsDialogControls(settings).Grid->CurrentEditor();
     ASSERT_NE(editor, nullptr);
     texts << MenuTexts(*std::unique_ptr<QMenu>(editor->createStandardContextMenu()));
 

@@ -2,6 +2,8 @@
 
 #include "app/SurfaceDescription.h"
 
+#include "app/SlovenianTranslations.h"
+
 #include <gtest/gtest.h>
 
 namespace nebulor {
@@ -16,6 +18,8 @@ ClosePairs Pairs(const std::vector<std::pair<int, int>>& bodies) {
 }
 
 TEST(SurfaceDescriptionTest, SeveralHaltingPairsAreNamedUpToTenAndCountedBeyond) {
+    // The words' plural forms come from the program's catalogue, as the program installs it.
+    const SlovenianTranslations translations;
     QStringList names;
     for (int body = 1; body <= 25; ++body) {
         names << QStringLiteral("T%1").arg(body);

@@ -1,7 +1,8 @@
 // A real spreadsheet reads the table that --trajectory writes: LibreOffice Calc, headless, under the
-// Slovenian locale (decimal comma) and under the C locale, imports the table with the separator a user of
-// that locale picks, and saves it in Excel 97 form, whose cells hold the very doubles Calc read. Text
-// forms of Calc round to 15 digits, so they could not show that nothing was lost.
+// Slovenian locale (decimal comma) and under the C locale, imports the table as its import dialog does when
+// a user double-clicks the file and takes the dialog as it comes (fields split at tabs, commas and
+// semicolons alike), and saves it in Excel 97 form, whose cells hold the very doubles Calc read. Text forms
+// of Calc round to 15 digits, so they could not show that nothing was lost.
 
 #include "support/ChildProcesses.h"
 #include "support/ProgramRun.h"
@@ -195,24 +196,34 @@ std::string SpreadsheetScene(char decimalSeparator) {
 }
 
 TEST(SpreadsheetTest, CalcReadsTheNumbersAsTheSameDoublesAndTheNamesAsTexts) {
-    struct Locale {
-        const char* name;
+    struct Case {
+        const char* locale;
         char decimalSeparator;
+        bool wide;
     };
-    for (const Locale locale : {Locale{"sl_SI.UTF-8", ','}, Locale{"C.UTF-8", '.'}}) {
-        SCOPED_TRACE(locale.name);
+    const Case cases[] = {{"sl_SI.UTF-8", ',', false},
+                          {"C.UTF-8", '.', false},
+                          {"sl_SI.UTF-8", ',', true},
+                          {"C.UTF-8", '.', true}};
+    for (const Case& locale : cases) {
+        SCOPED_TRACE(std::string(locale.locale) + (locale.wide ? ", wide" : ", long"));
         TemporaryDirectory folder;
         const std::string scene = folder / "scena.nbl";
         WriteBytes(scene, SpreadsheetScene(locale.decimalSeparator));
         const std::string table = folder / "tir.csv";
-        const QString language = QString::fromLatin1(locale.name);
-        const ProgramAnswer answer = RunProgram({"--trajectory", QString::fromStdString(table), "--steps",
-                                                 "2000", "--every", "50", QString::fromStdString(scene)},
-                                                {{"LC_ALL", language}});
+        const QString language = QString::fromLatin1(locale.locale);
+        QStringList arguments = {"--trajectory", QString::fromStdString(table), "--steps", "2000", "--every",
+                                 "50",           QString::fromStdString(scene)};
+        if (locale.wide) {
+            arguments << QStringLiteral("--layout") << QStringLiteral("wide");
+        }
+        const ProgramAnswer answer = RunProgram(arguments, {{"LC_ALL", language}});
         ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();
         const char separator = locale.decimalSeparator == ',' ? ';' : ',';
-        const auto lines = TableFields(table, separator);
-        ASSERT_EQ(lines.size(), 1u + 4 * 41);
+        const auto lines = locale.wide ? CsvLines(table, separator) : TableFields(table, separator);
+        // A row per body and step, or one per step.
+        ASSERT_EQ(lines.size(), locale.wide ? 1u + 41 : 1u + 4 * 41);
+        const std::size_t columns = locale.wide ? 1 + 4 * 4 : 7;
 
         // Calc with a profile and a home of its own; the locale gives its number recognition.
         QProcess calc;
@@ -227,9 +238,10 @@ TEST(SpreadsheetTest, CalcReadsTheNumbersAsTheSameDoublesAndTheNamesAsTexts) {
                    {QStringLiteral("--headless"),
                     QStringLiteral("-env:UserInstallation=file://%1/profile")
                         .arg(QString::fromStdString(folder.Path().string())),
-                    // Separator, quote, UTF-8, from the first line: as the import dialog is filled in.
-                    QStringLiteral("--infilter=CSV:%1,34,76,1").arg(int(separator)),
-                    QStringLiteral("--convert-to"), QStringLiteral("xls"), QStringLiteral("--outdir"),
+                    // As the import dialog comes in a fresh profile: tab, comma and semicolon, quotes, the
+                    // system's character set (UTF-8 in these locales), from the first line.
+                    QStringLiteral("--infilter=CSV:9/44/59,34,76,1"), QStringLiteral("--convert-to"),
+                    QStringLiteral("xls"), QStringLiteral("--outdir"),
                     QString::fromStdString(folder.Path().string()), QString::fromStdString(table)});
         const bool finished = calc.waitForFinished(180000);
         if (!finished) {
@@ -240,13 +252,16 @@ TEST(SpreadsheetTest, CalcReadsTheNumbersAsTheSameDoublesAndTheNamesAsTexts) {
         const auto cells = SheetCells(WorkbookStream(ReadBytes(folder / "tir.xls")));
 
         for (std::size_t row = 0; row < lines.size(); ++row) {
-            for (std::size_t column = 0; column < 7; ++column) {
+            ASSERT_EQ(lines[row].size(), columns);
+            // Nothing beyond: no number cut in two.
+            EXPECT_EQ(cells.count({static_cast<int>(row), static_cast<int>(columns)}), 0u);
+            for (std::size_t column = 0; column < columns; ++column) {
                 SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
                 const auto found = cells.find({static_cast<int>(row), static_cast<int>(column)});
                 ASSERT_NE(found, cells.end());
                 const Cell& cell = found->second;
                 const std::string& field = lines[row].at(column);
-                if (row == 0 || column == 2) {
+                if (row == 0 || (column == 2 && !locale.wide)) {
                     EXPECT_FALSE(cell.number);
                     EXPECT_EQ(cell.text, field);
                 } else {
@@ -257,9 +272,17 @@ TEST(SpreadsheetTest, CalcReadsTheNumbersAsTheSameDoublesAndTheNamesAsTexts) {
                 }
             }
         }
-        // The name that needs quoting arrived whole, and the formula as a text.
-        EXPECT_EQ(lines[2][2], "Komet; \"\xC4\x8Drni\", 1");
-        EXPECT_EQ(lines[3][2], "'=1+1");
+        if (locale.wide) {
+            // The columns named after the bodies, step by step.
+            EXPECT_EQ(lines[0][1], "x1 (Sonce)");
+            EXPECT_EQ(lines[0][8], "vy2 (Komet; \"\xC4\x8Drni\", 1)");
+            EXPECT_EQ(lines[0][16], "vy4 (Dale\xC4\x8D)");
+            EXPECT_EQ(lines[2][0], "50");
+        } else {
+            // The name that needs quoting arrived whole, and the formula as a text.
+            EXPECT_EQ(lines[2][2], "Komet; \"\xC4\x8Drni\", 1");
+            EXPECT_EQ(lines[3][2], "'=1+1");
+        }
     }
 }
 

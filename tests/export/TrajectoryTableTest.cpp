@@ -1,5 +1,8 @@
 #include "export/TrajectoryTable.h"
 
+#include "support/PreparedState.h"
+#include "support/TrajectoryCsv.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <string>
 
@@ -112,11 +116,12 @@ TEST(TrajectoryTableTest, RowsOfTheStartAndOfAStep) {
               "0,2,\"Komet \"\"\xC4\x8Drni\"\", 1\",150,-0.5,0,15\r\n"
               "7,1,Sonce,2.5e-07,0,0.03125,-0\r\n"
               "7,2,\"Komet \"\"\xC4\x8Drni\"\", 1\",149.75,0.375,-4,15\r\n"},
+        // Numbers in quotes, so that an import splitting at commas too does not cut them.
         {',', "step;body;name;x;y;vx;vy\r\n"
-              "0;1;Sonce;0;0;0;0\r\n"
-              "0;2;\"Komet \"\"\xC4\x8Drni\"\", 1\";150;-0,5;0;15\r\n"
-              "7;1;Sonce;2,5e-07;0;0,03125;-0\r\n"
-              "7;2;\"Komet \"\"\xC4\x8Drni\"\", 1\";149,75;0,375;-4;15\r\n"},
+              "0;1;Sonce;\"0\";\"0\";\"0\";\"0\"\r\n"
+              "0;2;\"Komet \"\"\xC4\x8Drni\"\", 1\";\"150\";\"-0,5\";\"0\";\"15\"\r\n"
+              "7;1;Sonce;\"2,5e-07\";\"0\";\"0,03125\";\"-0\"\r\n"
+              "7;2;\"Komet \"\"\xC4\x8Drni\"\", 1\";\"149,75\";\"0,375\";\"-4\";\"15\"\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.separator);
@@ -129,6 +134,59 @@ TEST(TrajectoryTableTest, RowsOfTheStartAndOfAStep) {
     }
 }
 
+TEST(TrajectoryTableTest, TheWideLayoutHasARowPerStepAndColumnsNamedAfterTheBodies) {
+    BodyTable table;
+    SimulationState state;
+    state.BodyCount = 3;
+    table.SetCell(1, NameRow, "Sonce");
+    table.SetCell(2, NameRow, "Komet; \xE8rni");
+    table.SetCell(3, NameRow, "");
+    state.Positions[0][2] = {150.0, -0.5};
+    state.StartVelocities[2] = {0.0, 15.0};
+    state.StartVelocities[3] = {1.0, 2.0};
+    state.CurrentBuffer = 1;
+    state.Positions[1][1] = {2.5e-7, 0.0};
+    state.Positions[1][2] = {149.75, 0.375};
+    state.Positions[1][3] = {-3.0, 4.0};
+    state.Velocities[1] = {1.0 / 1024.0, -0.0};
+    state.Velocities[2] = {-0.125, 0.46875};
+    state.Velocities[3] = {0.0625, 0.0};
+
+    struct Case {
+        char separator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {'.', "step,x1 (Sonce),y1 (Sonce),vx1 (Sonce),vy1 (Sonce),"
+              "\"x2 (Komet; \xC4\x8Drni)\",\"y2 (Komet; \xC4\x8Drni)\",\"vx2 (Komet; \xC4\x8Drni)\","
+              "\"vy2 (Komet; \xC4\x8Drni)\",x3,y3,vx3,vy3\r\n"
+              "0,0,0,0,0,150,-0.5,0,15,0,0,1,2\r\n"
+              "9,2.5e-07,0,0.03125,-0,149.75,0.375,-4,15,-3,4,2,0\r\n"},
+        {',', "step;x1 (Sonce);y1 (Sonce);vx1 (Sonce);vy1 (Sonce);"
+              "\"x2 (Komet; \xC4\x8Drni)\";\"y2 (Komet; \xC4\x8Drni)\";\"vx2 (Komet; \xC4\x8Drni)\";"
+              "\"vy2 (Komet; \xC4\x8Drni)\";x3;y3;vx3;vy3\r\n"
+              "0;\"0\";\"0\";\"0\";\"0\";\"150\";\"-0,5\";\"0\";\"15\";\"0\";\"0\";\"1\";\"2\"\r\n"
+              "9;\"2,5e-07\";\"0\";\"0,03125\";\"-0\";\"149,75\";\"0,375\";\"-4\";\"15\";\"-3\";\"4\";\"2\";"
+              "\"0\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.separator);
+        StringSink sink;
+        TrajectoryTable trajectory(sink, table, state.BodyCount, c.separator, TableLayout::Wide);
+        trajectory.WriteHeader();
+        trajectory.WriteStartRows(state);
+        trajectory.WriteRows(9, state);
+        EXPECT_EQ(sink.text, c.text);
+    }
+    // No bodies: the steps alone.
+    StringSink none;
+    TrajectoryTable empty(none, table, 0, '.', TableLayout::Wide);
+    empty.WriteHeader();
+    empty.WriteStartRows(state);
+    empty.WriteRows(3, state);
+    EXPECT_EQ(none.text, "step\r\n0\r\n3\r\n");
+}
+
 TEST(TrajectoryTableTest, ANameIsQuotedOnlyWhereItMustBeAndNeverReadsAsAFormula) {
     struct Case {
         const char* name;
@@ -137,10 +195,12 @@ TEST(TrajectoryTableTest, ANameIsQuotedOnlyWhereItMustBeAndNeverReadsAsAFormula)
     };
     const Case cases[] = {
         {"Zvezda 1", '.', "Zvezda 1"},
+        // Whatever the locale: a spreadsheet's import splits at commas, semicolons and tabs alike.
         {"A,B", '.', "\"A,B\""},
-        {"A,B", ',', "A,B"},
+        {"A,B", ',', "\"A,B\""},
         {"A;B", ',', "\"A;B\""},
-        {"A;B", '.', "A;B"},
+        {"A;B", '.', "\"A;B\""},
+        {"A\tB", '.', "\"A\tB\""},
         {"\"", '.', "\"\"\"\""},
         {"", '.', ""},
         {" Luna ", '.', " Luna "},
@@ -149,7 +209,7 @@ TEST(TrajectoryTableTest, ANameIsQuotedOnlyWhereItMustBeAndNeverReadsAsAFormula)
         {"+1", '.', "'+1"},
         {"-Alfa", '.', "'-Alfa"},
         {"@SUM(A1)", '.', "'@SUM(A1)"},
-        {"\tTab", '.', "'\tTab"},
+        {"\tTab", '.', "\"'\tTab\""},
         {"=A;B", ',', "\"'=A;B\""},
         {"Luna=1", '.', "Luna=1"},
     };
@@ -162,9 +222,114 @@ TEST(TrajectoryTableTest, ANameIsQuotedOnlyWhereItMustBeAndNeverReadsAsAFormula)
         StringSink sink;
         TrajectoryTable(sink, table, 1, c.separator).WriteStartRows(state);
         const char s = FieldSeparator(c.separator);
-        EXPECT_EQ(sink.text,
-                  std::string("0") + s + "1" + s + c.field + s + "0" + s + "0" + s + "0" + s + "0\r\n");
+        const std::string zero = c.separator == ',' ? "\"0\"" : "0";
+        EXPECT_EQ(sink.text, std::string("0") + s + "1" + s + c.field + s + zero + s + zero + s + zero + s +
+                                 zero + "\r\n");
     }
+}
+
+// With elements: the heaviest body has neither distance nor orbit; a body on an ellipse has both; one faster
+// than escape has a distance and no orbit; no period is measured before a step.
+TEST(TrajectoryTableTest, ElementsFollowEachRow) {
+    BodyTable table;
+    for (const int body : {1, 2, 3}) {
+        table.SetCell(body, NameRow, "T" + std::to_string(body));
+    }
+    // The Sun at rest; a comet 150 to the right moving up at 15 per 32 steps; another 300 to the left moving
+    // down at 40 (escape there is sqrt(2 G 2000 / 300) = 29.8).
+    const SimulationState state =
+        PreparedState({{0, 0, 0, 0, 2000}, {150, 0, 0, 15, 1}, {-300, 0, 0, -40, 0}});
+    const Measurements measurements(state);
+    StringSink sink;
+    TrajectoryTable trajectory(sink, table, 3, ',', TableLayout::Long, &measurements);
+    trajectory.WriteHeader();
+    trajectory.WriteStartRows(state);
+    const auto lines = [&] {
+        std::vector<std::vector<std::string>> split;
+        for (std::size_t at = 0; at < sink.text.size();) {
+            const std::size_t end = sink.text.find("\r\n", at);
+            split.push_back(Fields(sink.text.substr(at, end - at), ';'));
+            at = end + 2;
+        }
+        return split;
+    }();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0],
+              (std::vector<std::string>{"step", "body", "name", "x", "y", "vx", "vy", "speed", "distance",
+                                        "semi_major_axis", "eccentricity", "period", "measured_period"}));
+    EXPECT_EQ(lines[1],
+              (std::vector<std::string>{"0", "1", "T1", "0", "0", "0", "0", "0", "", "", "", "", ""}));
+    EXPECT_EQ(lines[3], (std::vector<std::string>{"0", "3", "T3", "-300", "0", "0", "-40", "40", "300", "",
+                                                  "", "", ""}));
+    ASSERT_EQ(lines[2].size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(lines[2].begin(), lines[2].begin() + 9),
+              (std::vector<std::string>{"0", "2", "T2", "150", "0", "0", "15", "15", "150"}));
+    // The farthest point of the ellipse: r = a (1 + e), v²/2 - μ/r = -μ/(2a), μ = 66.72 · 2001.
+    const long double mu = 66.72L * 2001;
+    const long double a = 1 / (2 / 150.0L - 225 / mu);
+    const long double period = 2 * std::numbers::pi_v<long double> * std::sqrt(a * a * a / mu) * 32;
+    EXPECT_NEAR(Number(lines[2][9], ','), static_cast<double>(a), 1e-12);
+    EXPECT_NEAR(Number(lines[2][10], ','), static_cast<double>(150 / a - 1), 1e-14);
+    EXPECT_NEAR(Number(lines[2][11], ','), static_cast<double>(period), 1e-11);
+    EXPECT_EQ(lines[2][12], "");
+}
+
+// The wide layout with elements: each body's ten columns together, named after it, holding what its row in
+// the long layout holds; numbers quoted as there, empty fields left empty.
+TEST(TrajectoryTableTest, ElementsInTheWideLayoutFollowEachBodysPosition) {
+    BodyTable table;
+    for (const int body : {1, 2, 3}) {
+        table.SetCell(body, NameRow, "T" + std::to_string(body));
+    }
+    const SimulationState state =
+        PreparedState({{0, 0, 0, 0, 2000}, {150, 0, 0, 15, 1}, {-300, 0, 0, -40, 0}});
+    const Measurements measurements(state);
+    const auto write = [&](TableLayout layout) {
+        StringSink sink;
+        TrajectoryTable trajectory(sink, table, 3, ',', layout, &measurements);
+        trajectory.WriteHeader();
+        trajectory.WriteStartRows(state);
+        trajectory.WriteRows(5, state);
+        return sink.text;
+    };
+    const auto split = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        return lines;
+    };
+    const auto longLines = split(write(TableLayout::Long));
+    const auto wideLines = split(write(TableLayout::Wide));
+    ASSERT_EQ(longLines.size(), 1u + 2 * 3);
+    ASSERT_EQ(wideLines.size(), 1u + 2);
+
+    std::vector<std::string> header = {"step"};
+    for (const char* body : {"1 (T1)", "2 (T2)", "3 (T3)"}) {
+        for (const char* quantity : {"x", "y", "vx", "vy", "speed", "distance", "semi_major_axis",
+                                     "eccentricity", "period", "measured_period"}) {
+            header.push_back(std::string(quantity) + body);
+        }
+    }
+    EXPECT_EQ(Fields(wideLines[0], ';'), header);
+    for (std::size_t row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        // The long layout's fields after step, body and name, in the bytes it writes them with.
+        std::string expected = row == 0 ? "0" : "5";
+        for (std::size_t body = 0; body < 3; ++body) {
+            const std::string& line = longLines[1 + 3 * row + body];
+            std::size_t at = 0;
+            for (int field = 0; field < 3; ++field) {
+                at = line.find(';', at) + 1;
+            }
+            expected += ";" + line.substr(at);
+        }
+        EXPECT_EQ(wideLines[1 + row], expected);
+    }
+    // Body 1, the heaviest, at rest: "0" quoted; distance and orbit empty, not quoted.
+    EXPECT_TRUE(wideLines[1].starts_with("0;\"0\";\"0\";\"0\";\"0\";\"0\";;;;;;\"150\";")) << wideLines[1];
 }
 
 } // namespace

@@ -113,6 +113,53 @@ TEST(ViewPictureTest, AHaltShowsThePairInRedAndTheProgramSaysWhichMetWhen) {
     EXPECT_GT(Count(image, qRgb(0xB0, 0x00, 0x20)), 20); // the line that says so
 }
 
+// The plural form of the pairs left unnamed comes from the program's catalogue, which the run with fonts
+// installs as the run without them does.
+TEST(ViewPictureTest, AHaltOnManyPairsCountsTheRestInSlovenian) {
+    TemporaryDirectory folder;
+    const std::string scene = folder / "kup.nbl";
+    // Five bodies at rest a tenth apart (ten pairs), and two more far off (one pair): 11 pairs at step 1.
+    std::vector<std::string> cells;
+    const char* xs[] = {"0", "0.1", "0.2", "0.3", "0.4", "1000", "1000.1"};
+    for (int body = 0; body < 7; ++body) {
+        cells.insert(cells.end(), {"T" + std::to_string(body + 1), xs[body], "0", "0", "0", "1", "1"});
+    }
+    WriteBytes(scene, SceneBytes("7", cells));
+    const ProgramAnswer answer =
+        RunProgram(Arguments({"--picture", folder / "kup.png", "--steps", "10", "--view", "names", scene}));
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_TRUE(answer.errors.endsWith(QStringLiteral(" ter še 1 par.\n"))) << answer.errors.toStdString();
+}
+
+// Every output from one run: the view's picture beside the tables and the video is the picture that run
+// alone would give, and the tables are the tables alone.
+TEST(ViewPictureTest, ThePictureInTheViewComesWithTheTablesAndTheVideoFromOneRun) {
+    TemporaryDirectory folder;
+    const std::string scene = folder / "sonce.nbl";
+    WriteBytes(scene, DefaultSceneBytes());
+    const auto in = [&](const std::string& name) { return folder / name; };
+    const std::initializer_list<std::string> view = {"--view", "trails,names,com", "--fit", "--size",
+                                                     "320x200"};
+    QStringList together = Arguments({"--picture", in("skupaj.png"), "--trajectory", in("skupaj.csv"),
+                                      "--quantities", in("kolicine.csv"), "--video", in("skupaj.gif"),
+                                      "--elements", "--every", "50", "--steps", "600"});
+    together << Arguments(view) << QString::fromStdString(scene);
+    const ProgramAnswer all = RunProgram(together);
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.Both(), QString());
+    QStringList alone = Arguments({"--picture", in("sama.png"), "--steps", "600"});
+    alone << Arguments(view) << QString::fromStdString(scene);
+    ASSERT_EQ(RunProgram(alone).status, 0);
+    ASSERT_EQ(RunProgram(Arguments({"--trajectory", in("sam.csv"), "--elements", "--every", "50", "--steps",
+                                    "600", scene}))
+                  .status,
+              0);
+    EXPECT_EQ(ReadBytes(in("skupaj.png")), ReadBytes(in("sama.png")));
+    EXPECT_EQ(ReadBytes(in("skupaj.csv")), ReadBytes(in("sam.csv")));
+    EXPECT_TRUE(ReadBytes(in("skupaj.gif")).starts_with("GIF89a"));
+    EXPECT_GT(ReadBytes(in("kolicine.csv")).size(), 13u * 100);
+}
+
 TEST(ViewPictureTest, ChoicesThatCannotBeHadAreRefused) {
     TemporaryDirectory folder;
     const std::string scene = folder / "sonce.nbl";
@@ -133,12 +180,13 @@ TEST(ViewPictureTest, ChoicesThatCannotBeHadAreRefused) {
          "nebulor: --trails velja le za sliko brez --view in --fit; poti v novem pogledu pokaže --view "
          "trails.\n"},
         {{"--trajectory", table, "--steps", "5", "--view", "trails", scene},
-         "nebulor: --view in --fit veljata le za sliko (--picture).\n"},
+         "nebulor: --view velja le za sliko (--picture).\n"},
         {{"--trajectory", table, "--steps", "5", "--fit", scene},
-         "nebulor: --view in --fit veljata le za sliko (--picture).\n"},
-        {{"--fit", scene}, "nebulor: --fit velja le za tek brez okna (--trajectory ali --picture).\n"},
+         "nebulor: --fit velja le za sliko (--picture).\n"},
+        {{"--fit", scene},
+         "nebulor: --fit velja le za tek brez okna (--trajectory, --quantities, --picture ali --video).\n"},
         {{"--view", "trails", scene},
-         "nebulor: --view velja le za tek brez okna (--trajectory ali --picture).\n"},
+         "nebulor: --view velja le za tek brez okna (--trajectory, --quantities, --picture ali --video).\n"},
     };
     for (const Case& c : cases) {
         QStringList arguments;

@@ -5,6 +5,7 @@
 
 #include "simulation/ArithmeticError.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -59,13 +60,13 @@ TEST_F(RunControllerTest, TimerTicksOnlyWhileARunIsInProgress) {
         {"pause or continue while idle", [&] { control.PauseOrContinue(); }, RunState::Idle, {}},
         {"Start", [&] { control.Start(700, 400); }, RunState::Running, {RunState::Running}},
         {"pause", [&] { control.PauseOrContinue(); }, RunState::Paused, {RunState::Paused}},
-        {"a tick while paused", [&] { control.Timer1Timer(); }, RunState::Paused, {}},
+        {"a tick while paused", [&] { control.Tick(); }, RunState::Paused, {}},
         {"continue", [&] { control.PauseOrContinue(); }, RunState::Running, {RunState::Running}},
         {"Start while running", [&] { control.Start(700, 400); }, RunState::Running, {}},
         {"EndRun", [&] { control.EndRun(); }, RunState::Idle, {RunState::Idle}},
         {"EndRun again", [&] { control.EndRun(); }, RunState::Idle, {}},
         {"Start again", [&] { control.Start(700, 400); }, RunState::Running, {RunState::Running}},
-        {"a halting tick", [&] { control.Timer1Timer(); }, RunState::Idle, {RunState::Idle}},
+        {"a halting tick", [&] { control.Tick(); }, RunState::Idle, {RunState::Idle}},
     };
     for (const auto& a : actions) {
         SCOPED_TRACE(a.action);
@@ -90,7 +91,7 @@ TEST_F(RunControllerTest, TheHaltingPairsAreKnownWhenTheRunStateTellsOfTheEndAnd
     });
     control.Start(700, 400);
     EXPECT_TRUE(known.empty());
-    control.Timer1Timer();
+    control.Tick();
     EXPECT_EQ(known, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}}));
     control.EndRun(); // a command after the halt: the red pairs are still shown
     EXPECT_EQ(control.HaltingPairs().Size(), 2u);
@@ -102,7 +103,7 @@ TEST_F(RunControllerTest, TheHaltingPairsAreKnownWhenTheRunStateTellsOfTheEndAnd
     // A run ended by a command, not by a halt, leaves none.
     UseBodies({{-100.0, 0.0}, {100.0, 0.0}});
     control.Start(700, 400);
-    control.Timer1Timer();
+    control.Tick();
     control.EndRun();
     EXPECT_TRUE(control.HaltingPairs().IsEmpty());
 }
@@ -120,7 +121,7 @@ TEST_F(RunControllerTest, ATickTakesAsManyStepsAsTheSpeedWithinOneToAHundred) {
         control.SetSpeed(s.asked);
         EXPECT_EQ(control.Speed(), s.steps);
         shown = 0;
-        control.Timer1Timer();
+        control.Tick();
         x += s.steps;
         EXPECT_EQ(state.Positions[state.CurrentBuffer][1].x, x);
         EXPECT_EQ(shown, 1);
@@ -131,10 +132,8 @@ TEST_F(RunControllerTest, AFaultEndsTheRunAndIsShownBeforeItIsReported) {
     // Centres 2e308 apart: the distance leaves the double range in the first step.
     UseBodies({{-1e308, 0.0}, {1e308, 0.0}});
     std::vector<std::string> reports;
-    bool arithmetic = false;
-    QObject::connect(&control, &RunController::RunFailed, [&](const std::exception& error) {
-        reports.push_back(error.what());
-        arithmetic = dynamic_cast<const ArithmeticError*>(&error) != nullptr;
+    QObject::connect(&control, &RunController::RunFailed, [&](const QString& message) {
+        reports.push_back(message.toStdString());
         EXPECT_EQ(control.State(), RunState::Idle);
         EXPECT_FALSE(timer.isActive());
         EXPECT_EQ(shown, 1);
@@ -143,11 +142,25 @@ TEST_F(RunControllerTest, AFaultEndsTheRunAndIsShownBeforeItIsReported) {
     control.Start(700, 400);
     told.clear();
     shown = 0;
-    control.Timer1Timer();
-    control.Timer1Timer();
+    control.Tick();
+    control.Tick();
     EXPECT_EQ(reports, std::vector<std::string>{OverflowMessage});
-    EXPECT_TRUE(arithmetic);
     EXPECT_EQ(state.CurrentBuffer, 0);
+}
+
+TEST_F(RunControllerTest, AFaultIsToldAlsoToAReceiverOfAnotherThread) {
+    // A queued connection copies the signal's arguments; the message is one Qt knows how to copy.
+    UseBodies({{-1e308, 0.0}, {1e308, 0.0}});
+    QObject receiver;
+    std::vector<std::string> reports;
+    QObject::connect(
+        &control, &RunController::RunFailed, &receiver,
+        [&](const QString& message) { reports.push_back(message.toStdString()); }, Qt::QueuedConnection);
+    control.Start(700, 400);
+    control.Tick();
+    EXPECT_TRUE(reports.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, std::vector<std::string>{OverflowMessage});
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "scene/SceneFile.h"
 
-#include "scene/InputFile.h"
+#include "files/InputFile.h"
 #include "scene/SceneReader.h"
 #include "scene/SceneWriter.h"
 #include "support/SceneBytes.h"

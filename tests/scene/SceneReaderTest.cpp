@@ -1,6 +1,6 @@
 #include "scene/SceneReader.h"
 
-#include "scene/MemorySource.h"
+#include "files/MemorySource.h"
 #include "support/FileFailure.h"
 #include "support/SceneBytes.h"
 

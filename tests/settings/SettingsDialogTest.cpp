@@ -86,7 +86,9 @@ protected:
         return std::make_unique<SettingsDialog>(state.Table, state.Simulation);
     }
 
+    // As the Settings command opens it, without the nested loop of its modal run.
     void Open() {
+        dialog->PrepareToEdit();
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -94,20 +96,20 @@ protected:
 
     AppState state;
     std::unique_ptr<SettingsDialog> dialog = MakeDialog();
-    SettingsDialogControls form2{*dialog};
+    SettingsDialogControls ui{*dialog};
 };
 
 TEST_F(SettingsDialogTest, FirstOpeningShowsTheDefaultTable) {
     EXPECT_TRUE(dialog->isHidden());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Nastavitve"));
     EXPECT_EQ(state.Simulation.BodyCount, 2);
-    EXPECT_EQ(form2.StplPanel->text(), QStringLiteral(" Število nebesnih teles: 1"));
+    EXPECT_EQ(ui.CountLabel->text(), QStringLiteral(" Število nebesnih teles: 1"));
     Open();
-    EXPECT_EQ(form2.StplPanel->text(), Count(2));
+    EXPECT_EQ(ui.CountLabel->text(), Count(2));
     // The first control in tab order has the focus.
-    EXPECT_EQ(QApplication::focusWidget(), form2.DodajGumb);
+    EXPECT_EQ(QApplication::focusWidget(), ui.AddButton);
 
-    const BodyTableModel& model = *form2.TabelaGrid->TableModel();
+    const BodyTableModel& model = *ui.Grid->TableModel();
     EXPECT_EQ(model.CornerText(), QStringLiteral(" Št."));
     const QString rowHeaders[] = {" Ime:", "  x=", "  y=", " vx=", " vy=", "  m=", "  r="};
     for (int row = 1; row <= 7; ++row) {
@@ -124,29 +126,29 @@ TEST_F(SettingsDialogTest, FirstOpeningShowsTheDefaultTable) {
         }
     }
     // The first body cell is current and shows its editor.
-    ASSERT_NE(form2.TabelaGrid->CurrentEditor(), nullptr);
-    EXPECT_EQ(form2.TabelaGrid->CurrentEditor()->text(), QStringLiteral("Sonce"));
-    EXPECT_TRUE(form2.DodajGumb->isEnabled());
-    EXPECT_TRUE(form2.BrisiGumb->isEnabled());
+    ASSERT_NE(ui.Grid->CurrentEditor(), nullptr);
+    EXPECT_EQ(ui.Grid->CurrentEditor()->text(), QStringLiteral("Sonce"));
+    EXPECT_TRUE(ui.AddButton->isEnabled());
+    EXPECT_TRUE(ui.DeleteButton->isEnabled());
 }
 
 // The three panels stacked from the top at the dialog's full width, each at its own height, with the grid
 // filling the space between the top and the bottom one.
-void ExpectPanelsStacked(const SettingsDialog& dialog, const SettingsDialogControls& form2) {
+void ExpectPanelsStacked(const SettingsDialog& dialog, const SettingsDialogControls& ui) {
     const int width = dialog.width();
-    const QRect top = PlacedIn(form2.Panel1, &dialog);
-    const QRect middle = PlacedIn(form2.Panel3, &dialog);
-    const QRect bottom = PlacedIn(form2.Panel4, &dialog);
+    const QRect top = PlacedIn(ui.TopPanel, &dialog);
+    const QRect middle = PlacedIn(ui.GridPanel, &dialog);
+    const QRect bottom = PlacedIn(ui.DialogButtons, &dialog);
     EXPECT_EQ(top, QRect(0, 0, width, 33));
     EXPECT_EQ(middle, QRect(0, top.bottom() + 1, width, 216));
     EXPECT_EQ(bottom, QRect(0, middle.bottom() + 1, width, 41));
-    EXPECT_EQ(PlacedIn(form2.TabelaGrid, &dialog), middle);
+    EXPECT_EQ(PlacedIn(ui.Grid, &dialog), middle);
 
     // Inside the top panel's one-pixel bevel: Add and Delete along its right side, the count filling the
     // rest to their left.
-    const QRect inner = form2.Panel1->rect().adjusted(1, 1, -1, -1);
-    const QRect buttons = PlacedIn(form2.Panel2, form2.Panel1);
-    const QRect count = PlacedIn(form2.StplPanel, form2.Panel1);
+    const QRect inner = ui.TopPanel->rect().adjusted(1, 1, -1, -1);
+    const QRect buttons = PlacedIn(ui.BodyButtons, ui.TopPanel);
+    const QRect count = PlacedIn(ui.CountLabel, ui.TopPanel);
     EXPECT_EQ(buttons.width(), 185);
     EXPECT_EQ(buttons.topRight(), inner.topRight());
     EXPECT_EQ(buttons.bottomRight(), inner.bottomRight());
@@ -158,31 +160,32 @@ TEST_F(SettingsDialogTest, LayoutFollowsTheDesign) {
     Open();
     EXPECT_EQ(dialog->size(), QSize(427, 290));
     EXPECT_EQ(dialog->pos(), QPoint(362, 74));
-    ExpectPanelsStacked(*dialog, form2);
-    EXPECT_EQ(PlacedIn(form2.Panel4, dialog.get()).bottom(), dialog->height() - 1); // filled to the bottom
+    ExpectPanelsStacked(*dialog, ui);
+    EXPECT_EQ(PlacedIn(ui.DialogButtons, dialog.get()).bottom(),
+              dialog->height() - 1); // filled to the bottom
 
     // Add and Delete, 89 x 25, two columns in from the left of their panel, centred in height, with two
     // columns between them.
-    const QRect add = PlacedIn(form2.DodajGumb, form2.Panel2);
-    const QRect remove = PlacedIn(form2.BrisiGumb, form2.Panel2);
+    const QRect add = PlacedIn(ui.AddButton, ui.BodyButtons);
+    const QRect remove = PlacedIn(ui.DeleteButton, ui.BodyButtons);
     EXPECT_EQ(add.size(), QSize(89, 25));
     EXPECT_EQ(remove.size(), QSize(89, 25));
-    EXPECT_EQ(add.topLeft(), QPoint(2, (form2.Panel2->height() - add.height()) / 2));
+    EXPECT_EQ(add.topLeft(), QPoint(2, (ui.BodyButtons->height() - add.height()) / 2));
     EXPECT_EQ(remove.topLeft(), add.topRight() + QPoint(3, 0));
     // OK and Cancel, 89 x 33, centred as a pair in the bottom panel with 23 columns between them.
-    const QRect ok = PlacedIn(form2.OKGUMB, form2.Panel4);
-    const QRect cancel = PlacedIn(form2.PreklicGumb, form2.Panel4);
+    const QRect ok = PlacedIn(ui.OkButton, ui.DialogButtons);
+    const QRect cancel = PlacedIn(ui.CancelButton, ui.DialogButtons);
     EXPECT_EQ(ok.size(), QSize(89, 33));
     EXPECT_EQ(cancel.size(), QSize(89, 33));
-    EXPECT_EQ(ok.top(), (form2.Panel4->height() - ok.height()) / 2);
+    EXPECT_EQ(ok.top(), (ui.DialogButtons->height() - ok.height()) / 2);
     EXPECT_EQ(cancel.top(), ok.top());
     EXPECT_EQ(cancel.left() - ok.right() - 1, 23);
-    EXPECT_EQ(ok.left(), form2.Panel4->width() - 1 - cancel.right());
-    EXPECT_FALSE(form2.OKGUMB->icon().isNull());
-    EXPECT_FALSE(form2.PreklicGumb->icon().isNull());
+    EXPECT_EQ(ok.left(), ui.DialogButtons->width() - 1 - cancel.right());
+    EXPECT_FALSE(ui.OkButton->icon().isNull());
+    EXPECT_FALSE(ui.CancelButton->icon().isNull());
 
     // Cells of 55 x 24 with their one-pixel grid line; the header column and row have the same pitch.
-    BodyTableView& grid = *form2.TabelaGrid;
+    BodyTableView& grid = *ui.Grid;
     EXPECT_EQ(grid.columnWidth(0), 56);
     EXPECT_EQ(grid.rowHeight(0), 25);
     EXPECT_EQ(grid.verticalHeader()->width(), 56);
@@ -193,12 +196,12 @@ TEST_F(SettingsDialogTest, LayoutFollowsTheDesign) {
     dialog->resize(600, 400);
     QApplication::processEvents();
     ASSERT_EQ(dialog->size(), QSize(600, 400));
-    ExpectPanelsStacked(*dialog, form2);
+    ExpectPanelsStacked(*dialog, ui);
 }
 
 TEST_F(SettingsDialogTest, FixedCellsAreRaisedButtonFacesOnTheGrid) {
     Open();
-    BodyTableView& grid = *form2.TabelaGrid;
+    BodyTableView& grid = *ui.Grid;
     constexpr QRgb Light = 0xFF00FF00;
     constexpr QRgb Dark = 0xFFFF0000;
     constexpr QRgb Face = 0xFF0000FF;
@@ -258,7 +261,7 @@ TEST_F(SettingsDialogTest, TypingGoesIntoTheStoreAtOnceAndTheEditorKeepsEnterAnd
         EXPECT_EQ(shortcutsTaken, 0);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected); // never set: no button was pressed
-        EXPECT_EQ(form2.TabelaGrid->CurrentEditor(), editor);
+        EXPECT_EQ(ui.Grid->CurrentEditor(), editor);
         EXPECT_EQ(editor->text(), QStringLiteral("Lun"));
         EXPECT_EQ(state.Table.Cell(2, NameRow), "Lun");
     }
@@ -275,46 +278,46 @@ TEST_F(SettingsDialogTest, TabMovesThroughTheControlsInTheirOrder) {
     CellEditor* editor = ClickCell(*dialog, 2, YRow);
     ASSERT_TRUE(editor->hasFocus());
     QTest::keyClick(editor, Qt::Key_Tab);
-    EXPECT_TRUE(form2.OKGUMB->hasFocus());
-    QTest::keyClick(form2.OKGUMB, Qt::Key_Tab);
-    EXPECT_TRUE(form2.PreklicGumb->hasFocus());
-    QTest::keyClick(form2.PreklicGumb, Qt::Key_Tab);
-    EXPECT_TRUE(form2.DodajGumb->hasFocus());
-    QTest::keyClick(form2.DodajGumb, Qt::Key_Tab);
-    EXPECT_TRUE(form2.BrisiGumb->hasFocus());
+    EXPECT_TRUE(ui.OkButton->hasFocus());
+    QTest::keyClick(ui.OkButton, Qt::Key_Tab);
+    EXPECT_TRUE(ui.CancelButton->hasFocus());
+    QTest::keyClick(ui.CancelButton, Qt::Key_Tab);
+    EXPECT_TRUE(ui.AddButton->hasFocus());
+    QTest::keyClick(ui.AddButton, Qt::Key_Tab);
+    EXPECT_TRUE(ui.DeleteButton->hasFocus());
     // Into the grid: the current cell's editor takes the focus, on the cell it was on.
-    QTest::keyClick(form2.BrisiGumb, Qt::Key_Tab);
-    ASSERT_NE(form2.TabelaGrid->CurrentEditor(), nullptr);
-    EXPECT_TRUE(form2.TabelaGrid->CurrentEditor()->hasFocus());
-    EXPECT_EQ(form2.TabelaGrid->currentIndex(), form2.TabelaGrid->model()->index(YRow - 1, 1));
-    QTest::keyClick(form2.TabelaGrid->CurrentEditor(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_TRUE(form2.BrisiGumb->hasFocus());
+    QTest::keyClick(ui.DeleteButton, Qt::Key_Tab);
+    ASSERT_NE(ui.Grid->CurrentEditor(), nullptr);
+    EXPECT_TRUE(ui.Grid->CurrentEditor()->hasFocus());
+    EXPECT_EQ(ui.Grid->currentIndex(), ui.Grid->model()->index(YRow - 1, 1));
+    QTest::keyClick(ui.Grid->CurrentEditor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(ui.DeleteButton->hasFocus());
 }
 
 TEST_F(SettingsDialogTest, ArrowsMoveTheEditorOnceTheCursorIsAtTheEdge) {
     Open();
     CellEditor* editor = ClickCell(*dialog, 1, XRow);
     QTest::keyClick(editor, Qt::Key_Right); // ends the selection of the whole text
-    EXPECT_EQ(form2.TabelaGrid->currentIndex().column(), 0);
+    EXPECT_EQ(ui.Grid->currentIndex().column(), 0);
     QTest::keyClick(editor, Qt::Key_Right);
-    EXPECT_EQ(form2.TabelaGrid->currentIndex().column(), 1);
-    editor = form2.TabelaGrid->CurrentEditor();
+    EXPECT_EQ(ui.Grid->currentIndex().column(), 1);
+    editor = ui.Grid->CurrentEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->hasFocus());
     EXPECT_EQ(editor->text(), QStringLiteral("150"));
     QTest::keyClick(editor, Qt::Key_Down);
-    EXPECT_EQ(form2.TabelaGrid->currentIndex().row(), YRow - 1);
+    EXPECT_EQ(ui.Grid->currentIndex().row(), YRow - 1);
     // The header column cannot become current.
     for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(form2.TabelaGrid->CurrentEditor(), Qt::Key_Left);
+        QTest::keyClick(ui.Grid->CurrentEditor(), Qt::Key_Left);
     }
-    EXPECT_EQ(form2.TabelaGrid->currentIndex(), form2.TabelaGrid->model()->index(YRow - 1, 0));
-    EXPECT_TRUE(form2.TabelaGrid->CurrentEditor()->hasFocus());
+    EXPECT_EQ(ui.Grid->currentIndex(), ui.Grid->model()->index(YRow - 1, 0));
+    EXPECT_TRUE(ui.Grid->CurrentEditor()->hasFocus());
 }
 
 TEST_F(SettingsDialogTest, ShiftArrowsSelectWithinACellAndLeaveItOnlyUpOrDown) {
     Open();
-    BodyTableView& grid = *form2.TabelaGrid;
+    BodyTableView& grid = *ui.Grid;
     const QModelIndex x2 = grid.model()->index(XRow - 1, 1);
     const struct {
         const char* name;
@@ -379,7 +382,7 @@ TEST_F(SettingsDialogTest, AltGrTypesOverACutTextAsOverAnyOther) {
         for (const std::string& before : {shortText, cutText}) {
             SCOPED_TRACE(testing::Message() << c.name << " over " << before.size() << " characters");
             state.Table.SetCell(1, NameRow, before);
-            form2.TabelaGrid->TableModel()->Reload();
+            ui.Grid->TableModel()->Reload();
             ClickCell(*dialog, 2, NameRow);
             CellEditor* editor = ClickCell(*dialog, 1, NameRow);
             QTest::sendKeyEvent(QTest::Click, editor, c.key, c.text, c.modifiers);
@@ -390,7 +393,7 @@ TEST_F(SettingsDialogTest, AltGrTypesOverACutTextAsOverAnyOther) {
 
 TEST_F(SettingsDialogTest, TableFilledWhileHiddenShowsAtTheNextOpening) {
     Open();
-    Click(form2.OKGUMB);
+    Click(ui.OkButton);
     // What a scene file does to the store while the dialog is hidden.
     state.Simulation.BodyCount = 3;
     state.Table.SetColCount(4);
@@ -398,12 +401,12 @@ TEST_F(SettingsDialogTest, TableFilledWhileHiddenShowsAtTheNextOpening) {
     state.Table.SetCell(3, HeaderRow, "3");
     state.Table.SetCell(3, NameRow, "Venera");
     Open();
-    EXPECT_EQ(form2.StplPanel->text(), Count(3));
-    EXPECT_EQ(form2.TabelaGrid->model()->columnCount(), 3);
+    EXPECT_EQ(ui.CountLabel->text(), Count(3));
+    EXPECT_EQ(ui.Grid->model()->columnCount(), 3);
     EXPECT_EQ(Header(*dialog, 3), QStringLiteral("3"));
     EXPECT_EQ(Shown(*dialog, 3, NameRow), QStringLiteral("Venera"));
     // The editor left open on the first cell shows the new text, so typing extends that.
-    CellEditor* editor = form2.TabelaGrid->CurrentEditor();
+    CellEditor* editor = ui.Grid->CurrentEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("Merkur"));
     QTest::keyClick(editor, Qt::Key_End);
@@ -431,7 +434,7 @@ TEST_F(SettingsDialogTest, EditorRefusesWhatACellCannotHold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         state.Table.SetCell(2, XRow, "150");
-        form2.TabelaGrid->TableModel()->Reload();
+        ui.Grid->TableModel()->Reload();
         ClickCell(*dialog, 1, XRow);
         CellEditor* editor = ClickCell(*dialog, 2, XRow);
         ASSERT_NE(editor, nullptr);
@@ -487,7 +490,7 @@ TEST_F(SettingsDialogTest, LongCellShowsItsBeginningAndIsReplacedOnlyAsAWhole) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         state.Table.SetCell(1, NameRow, longText);
-        form2.TabelaGrid->TableModel()->Reload();
+        ui.Grid->TableModel()->Reload();
         ClickCell(*dialog, 2, NameRow);
         // Arriving on the cell selects all of it.
         CellEditor* editor = ClickCell(*dialog, 1, NameRow);
@@ -497,7 +500,7 @@ TEST_F(SettingsDialogTest, LongCellShowsItsBeginningAndIsReplacedOnlyAsAWhole) {
         EXPECT_TRUE(state.Table.Cell(1, NameRow) == c.cell);
         // Moving on, and leaving the grid for OK, write nothing the user did not type.
         QTest::keyClick(editor, Qt::Key_Down);
-        Click(form2.OKGUMB);
+        Click(ui.OkButton);
         EXPECT_TRUE(state.Table.Cell(1, NameRow) == c.cell);
         Open();
     }
@@ -551,37 +554,37 @@ TEST_F(SettingsDialogTest, ACellTooNarrowForItsTextShowsItAsATooltip) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.column << ", " << c.row);
-        EXPECT_EQ(ToolTipAt(*form2.TabelaGrid, c.column, c.row), c.tip);
+        EXPECT_EQ(ToolTipAt(*ui.Grid, c.column, c.row), c.tip);
     }
     // Over the editor of a current cell that fits, none.
     ClickCell(*dialog, 2, XRow);
-    EXPECT_EQ(ToolTipAt(*form2.TabelaGrid, 2, XRow), QString());
+    EXPECT_EQ(ToolTipAt(*ui.Grid, 2, XRow), QString());
 }
 
 TEST_F(SettingsDialogTest, AddTwiceThenCancelRestoresTheSnapshot) {
     Open();
     Type(ClickCell(*dialog, 1, NameRow), QStringLiteral("Zemlja"));
-    Click(form2.DodajGumb);
-    Click(form2.DodajGumb);
+    Click(ui.AddButton);
+    Click(ui.AddButton);
     EXPECT_EQ(state.Simulation.BodyCount, 4);
-    EXPECT_EQ(form2.StplPanel->text(), Count(4));
+    EXPECT_EQ(ui.CountLabel->text(), Count(4));
     EXPECT_EQ(Header(*dialog, 3), QStringLiteral("3"));
     EXPECT_EQ(Header(*dialog, 4), QStringLiteral("4"));
     EXPECT_EQ(Shown(*dialog, 4, XRow), QString());
     Type(ClickCell(*dialog, 3, NameRow), QStringLiteral("Luna"));
 
-    Click(form2.PreklicGumb);
+    Click(ui.CancelButton);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(state.Simulation.BodyCount, 2);
     EXPECT_EQ(state.Table.ColCount(), 3);
-    EXPECT_EQ(form2.TabelaGrid->model()->columnCount(), 2);
+    EXPECT_EQ(ui.Grid->model()->columnCount(), 2);
     EXPECT_EQ(state.Table.Cell(1, NameRow), "Sonce");
 
     Open();
-    EXPECT_EQ(form2.StplPanel->text(), Count(2));
+    EXPECT_EQ(ui.CountLabel->text(), Count(2));
     // The hidden column kept what was typed into it before the Cancel.
-    Click(form2.DodajGumb);
+    Click(ui.AddButton);
     EXPECT_EQ(Header(*dialog, 3), QStringLiteral("3"));
     EXPECT_EQ(Shown(*dialog, 3, NameRow), QStringLiteral("Luna"));
 }
@@ -605,13 +608,13 @@ TEST_F(SettingsDialogTest, EscWithoutAChangeKeepsEveryCellWhole) {
 
 TEST_F(SettingsDialogTest, DeleteThenAddBringsTheColumnBackWithABareNumber) {
     Open();
-    Click(form2.BrisiGumb);
+    Click(ui.DeleteButton);
     EXPECT_EQ(state.Simulation.BodyCount, 1);
-    EXPECT_EQ(form2.StplPanel->text(), Count(1));
-    EXPECT_EQ(form2.TabelaGrid->model()->columnCount(), 1);
-    Click(form2.DodajGumb);
+    EXPECT_EQ(ui.CountLabel->text(), Count(1));
+    EXPECT_EQ(ui.Grid->model()->columnCount(), 1);
+    Click(ui.AddButton);
     EXPECT_EQ(state.Simulation.BodyCount, 2);
-    EXPECT_EQ(form2.StplPanel->text(), Count(2));
+    EXPECT_EQ(ui.CountLabel->text(), Count(2));
     EXPECT_EQ(Header(*dialog, 1), QStringLiteral("  1"));
     EXPECT_EQ(Header(*dialog, 2), QStringLiteral("2"));
     EXPECT_EQ(Shown(*dialog, 2, NameRow), QStringLiteral("Komet"));
@@ -620,7 +623,7 @@ TEST_F(SettingsDialogTest, DeleteThenAddBringsTheColumnBackWithABareNumber) {
 
 TEST_F(SettingsDialogTest, CloseBoxCancelsWithoutRestoring) {
     Open();
-    Click(form2.DodajGumb);
+    Click(ui.AddButton);
     Type(ClickCell(*dialog, 3, NameRow), QStringLiteral("Luna"));
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());
@@ -628,27 +631,27 @@ TEST_F(SettingsDialogTest, CloseBoxCancelsWithoutRestoring) {
     EXPECT_EQ(state.Simulation.BodyCount, 3);
     EXPECT_EQ(state.Table.Cell(3, NameRow), "Luna");
     Open();
-    EXPECT_EQ(form2.StplPanel->text(), Count(3));
-    EXPECT_EQ(form2.TabelaGrid->model()->columnCount(), 3);
+    EXPECT_EQ(ui.CountLabel->text(), Count(3));
+    EXPECT_EQ(ui.Grid->model()->columnCount(), 3);
 }
 
 TEST_F(SettingsDialogTest, EnterAndEscAwayFromTheEditorPressTheButtons) {
     Open();
-    form2.DodajGumb->setFocus();
-    QTest::keyClick(form2.DodajGumb, Qt::Key_Return);
+    ui.AddButton->setFocus();
+    QTest::keyClick(ui.AddButton, Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(state.Simulation.BodyCount, 3);
-    QTest::keyClick(form2.DodajGumb, Qt::Key_Escape);
+    QTest::keyClick(ui.AddButton, Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(state.Simulation.BodyCount, 2); // restored, unlike the close box
 
     // With no cell to edit the grid leaves Enter to the dialog, which presses OK.
     Open();
-    Click(form2.BrisiGumb);
-    Click(form2.BrisiGumb);
-    form2.TabelaGrid->setFocus();
-    QTest::keyClick(form2.TabelaGrid, Qt::Key_Return);
+    Click(ui.DeleteButton);
+    Click(ui.DeleteButton);
+    ui.Grid->setFocus();
+    QTest::keyClick(ui.Grid, Qt::Key_Return);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(state.Simulation.BodyCount, 0);
@@ -656,33 +659,33 @@ TEST_F(SettingsDialogTest, EnterAndEscAwayFromTheEditorPressTheButtons) {
 
 TEST_F(SettingsDialogTest, BodyCountStaysWithinZeroAndTwentyFive) {
     Open();
-    Click(form2.BrisiGumb);
-    Click(form2.BrisiGumb);
+    Click(ui.DeleteButton);
+    Click(ui.DeleteButton);
     EXPECT_EQ(state.Simulation.BodyCount, 0);
-    EXPECT_EQ(form2.StplPanel->text(), Count(0));
-    EXPECT_FALSE(form2.BrisiGumb->isEnabled());
-    EXPECT_EQ(form2.TabelaGrid->model()->columnCount(), 0);
-    EXPECT_EQ(form2.TabelaGrid->CurrentEditor(), nullptr);
-    Click(form2.BrisiGumb);
+    EXPECT_EQ(ui.CountLabel->text(), Count(0));
+    EXPECT_FALSE(ui.DeleteButton->isEnabled());
+    EXPECT_EQ(ui.Grid->model()->columnCount(), 0);
+    EXPECT_EQ(ui.Grid->CurrentEditor(), nullptr);
+    Click(ui.DeleteButton);
     EXPECT_EQ(state.Simulation.BodyCount, 0);
     EXPECT_EQ(state.Table.ColCount(), 1);
 
     for (int body = 1; body <= 25; ++body) {
-        ASSERT_TRUE(form2.DodajGumb->isEnabled()) << body;
-        Click(form2.DodajGumb);
+        ASSERT_TRUE(ui.AddButton->isEnabled()) << body;
+        Click(ui.AddButton);
     }
     EXPECT_EQ(state.Simulation.BodyCount, 25);
-    EXPECT_EQ(form2.StplPanel->text(), Count(25));
-    EXPECT_FALSE(form2.DodajGumb->isEnabled());
-    EXPECT_TRUE(form2.BrisiGumb->isEnabled());
-    Click(form2.DodajGumb);
+    EXPECT_EQ(ui.CountLabel->text(), Count(25));
+    EXPECT_FALSE(ui.AddButton->isEnabled());
+    EXPECT_TRUE(ui.DeleteButton->isEnabled());
+    Click(ui.AddButton);
     EXPECT_EQ(state.Simulation.BodyCount, 25);
     EXPECT_EQ(state.Table.ColCount(), 26);
     EXPECT_EQ(Header(*dialog, 25), QStringLiteral("25"));
     // The first body column came back with its texts and a bare number; the editor is on a cell.
     EXPECT_EQ(Header(*dialog, 1), QStringLiteral("1"));
     EXPECT_EQ(Shown(*dialog, 1, NameRow), QStringLiteral("Sonce"));
-    EXPECT_NE(form2.TabelaGrid->CurrentEditor(), nullptr);
+    EXPECT_NE(ui.Grid->CurrentEditor(), nullptr);
 }
 
 } // namespace

@@ -154,6 +154,50 @@ TEST_F(IntegrationStepTest, EveryStoredValueIsRoundedOnceFromExtendedPrecision) 
     EXPECT_NE(k, 0.06515625 / ((d * d) * d));
 }
 
+// Each body pulled by the other two: every acceleration is a sum of two terms, so an update summed in
+// double (its product and its sum each rounded to a double) would show. The inputs are the doubles nearest
+// the decimals; the values are worked as described at the top by tests/support/ExactStep.py, which also
+// finds what each update summed in double changes: ai.x a1.x, ai.y a1.y, aj.x a3.x and aj.y a3.y.
+TEST_F(IntegrationStepTest, AccelerationsOfBodiesPulledByTwoAreSummedInExtendedPrecision) {
+    state.BodyCount = 3;
+    state.Positions[0][1] = {16.0, 58.7};
+    state.Positions[0][2] = {98.8, 31.6};
+    state.Positions[0][3] = {-50.0, 95.4};
+    state.StartVelocities[1] = {7.1, -8.9};
+    state.StartVelocities[2] = {8.4, 2.7};
+    state.StartVelocities[3] = {-4.8, -0.5};
+    state.Masses[1] = 974.4;
+    state.Masses[2] = 2347.1;
+    state.Masses[3] = 1259.6;
+    StartRun();
+    EXPECT_FALSE(Step().EndsRun());
+
+    // clang-format off
+    const struct {
+        const char* name;
+        double actual;
+        double expected;
+    } values[] = {
+        {"a1.x", state.Accelerations[1].x,  0x1.aea475c47bf71p-8},  // 0.00657108
+        {"a1.y", state.Accelerations[1].y,  0x1.7cf205b5519bep-11}, // 0.000726596
+        {"a2.x", state.Accelerations[2].x, -0x1.62c909aee9b5dp-7},  // -0.0108272
+        {"a2.y", state.Accelerations[2].y,  0x1.f6bff715fe79ep-9},  // 0.00383568
+        {"a3.x", state.Accelerations[3].x,  0x1.ee8731c8b9a47p-7},  // 0.0150918
+        {"a3.y", state.Accelerations[3].y, -0x1.f93da1fdff229p-8},  // -0.00770936
+        {"p1.x", state.Positions[1][1].x,   0x1.03a7b71429149p+4},  // 16.2284
+        {"p1.y", state.Positions[1][1].y,   0x1.d3617cf205b56p+5},  // 58.4226
+        {"p2.x", state.Positions[1][2].x,   0x1.8c34e9b7b288bp+6},  // 99.0517
+        {"p2.y", state.Positions[1][2].y,   0x1.fb02e932ebe33p+4},  // 31.6882
+        {"p3.x", state.Positions[1][3].x,  -0x1.91144ac016a7ap+5},  // -50.1349
+        {"p3.y", state.Positions[1][3].y,   0x1.7d81b4a311a1ap+6},  // 95.3767
+    };
+    // clang-format on
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.name);
+        EXPECT_EQ(v.actual, v.expected);
+    }
+}
+
 TEST_F(IntegrationStepTest, HaltsBelowTheCloseApproachDistanceOnly) {
     const double below = std::nextafter(5.0, 0.0);
     const struct {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/FileError.h"
+#include "files/FileError.h"
 #include "support/ExpectError.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // Running part of a test as an unprivileged user, as setpriv does: the suite runs as root, which
 // passes every permission check, while the cases about rights need a user whom they stop.
 
-#include "scene/FileError.h"
+#include "files/FileError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The table that --trajectory writes, read back here apart from the program's own code: lines ended by
-// CR LF, fields split where no quotes hold them, numbers read by std::from_chars.
+// The tables that --trajectory and --quantities write, read back here apart from the program's own code:
+// lines ended by CR LF, fields split where no quotes hold them, numbers read by std::from_chars.
 
 #include "support/TemporaryDirectory.h"
 
@@ -45,9 +45,8 @@ inline std::vector<std::string> Fields(const std::string& line, char separator) 
     return fields;
 }
 
-// The fields of every line of a file, split at separator; a line without CR LF fails the test. The first
-// line must be the column names.
-inline std::vector<std::vector<std::string>> TableFields(const std::string& path, char separator) {
+// The fields of every line of a file, split at separator; a line without CR LF fails the test.
+inline std::vector<std::vector<std::string>> CsvLines(const std::string& path, char separator) {
     const std::string bytes = ReadBytes(path);
     std::vector<std::vector<std::string>> lines;
     for (std::size_t at = 0; at < bytes.size();) {
@@ -59,6 +58,12 @@ inline std::vector<std::vector<std::string>> TableFields(const std::string& path
         lines.push_back(Fields(bytes.substr(at, end - at), separator));
         at = end + 2;
     }
+    return lines;
+}
+
+// The same, where the first line must be the trajectory's column names.
+inline std::vector<std::vector<std::string>> TableFields(const std::string& path, char separator) {
+    const auto lines = CsvLines(path, separator);
     EXPECT_FALSE(lines.empty());
     if (!lines.empty()) {
         EXPECT_EQ(lines.front(), (std::vector<std::string>{"step", "body", "name", "x", "y", "vx", "vy"}));

@@ -1,6 +1,7 @@
 #pragma once
 
-// The controls of the two windows, found by the names they are known by, for tests that drive them.
+// The controls of the two windows, found by the object names they are known by (the names the controls had
+// in the old forms, which tools and tests go by), for tests that drive them.
 
 #include "run/RunController.h"
 #include "settings/BodyTableView.h"
@@ -16,51 +17,52 @@
 namespace nebulor {
 
 struct MainWindowControls {
-    explicit MainWindowControls(const QObject& form1)
-        : Slika(Find<QWidget>(form1, "Slika")), Panel2(Find<QWidget>(form1, "Panel2")),
-          Panel3(Find<QWidget>(form1, "Panel3")), StartGumb(Find<QPushButton>(form1, "StartGumb")),
-          StopGumb(Find<QPushButton>(form1, "StopGumb")), HitrostPanel(Find<QLabel>(form1, "HitrostPanel")),
-          HitrostAnimacije(Find<QScrollBar>(form1, "HitrostAnimacije")),
-          Timer1(Find<QTimer>(form1, "Timer1")), RunControl(Find<RunController>(form1, "RunControl")),
-          Odpri1(Find<QAction>(form1, "Odpri1")), Shrani1(Find<QAction>(form1, "Shrani1")),
-          Shranikot1(Find<QAction>(form1, "Shranikot1")), Izhod1(Find<QAction>(form1, "Izhod1")),
-          Nastavitve1(Find<QAction>(form1, "Nastavitve1")), Pomo1(Find<QAction>(form1, "Pomo1")) {}
+    explicit MainWindowControls(const QObject& window)
+        : DrawingSurface(Find<QWidget>(window, "Slika")), ToolPanel(Find<QWidget>(window, "Panel2")),
+          RunButtons(Find<QWidget>(window, "Panel3")), StartButton(Find<QPushButton>(window, "StartGumb")),
+          StopButton(Find<QPushButton>(window, "StopGumb")), SpeedLabel(Find<QLabel>(window, "HitrostPanel")),
+          SpeedBar(Find<QScrollBar>(window, "HitrostAnimacije")), Timer(Find<QTimer>(window, "Timer1")),
+          RunControl(Find<RunController>(window, "RunControl")), OpenAction(Find<QAction>(window, "Odpri1")),
+          SaveAction(Find<QAction>(window, "Shrani1")), SaveAsAction(Find<QAction>(window, "Shranikot1")),
+          QuitAction(Find<QAction>(window, "Izhod1")), SettingsAction(Find<QAction>(window, "Nastavitve1")),
+          HelpAction(Find<QAction>(window, "Pomo1")) {}
 
-    QWidget* Slika;
-    QWidget* Panel2;
-    QWidget* Panel3;
-    QPushButton* StartGumb;
-    QPushButton* StopGumb;
-    QLabel* HitrostPanel;
-    QScrollBar* HitrostAnimacije;
-    QTimer* Timer1;
+    QWidget* DrawingSurface;
+    QWidget* ToolPanel;  // over the surface's top-left corner: the run buttons, the speed and its label
+    QWidget* RunButtons; // Start and Stop
+    QPushButton* StartButton;
+    QPushButton* StopButton;
+    QLabel* SpeedLabel;
+    QScrollBar* SpeedBar;
+    QTimer* Timer;
     RunController* RunControl; // the run with its timer, which the window's run controls drive
-    QAction* Odpri1;
-    QAction* Shrani1;
-    QAction* Shranikot1;
-    QAction* Izhod1;
-    QAction* Nastavitve1;
-    QAction* Pomo1;
+    QAction* OpenAction;
+    QAction* SaveAction;
+    QAction* SaveAsAction;
+    QAction* QuitAction;
+    QAction* SettingsAction;
+    QAction* HelpAction;
 };
 
 struct SettingsDialogControls {
-    explicit SettingsDialogControls(const QObject& form2)
-        : Panel1(Find<QWidget>(form2, "Panel1")), Panel2(Find<QWidget>(form2, "Panel2")),
-          DodajGumb(Find<QPushButton>(form2, "DodajGumb")), BrisiGumb(Find<QPushButton>(form2, "BrisiGumb")),
-          StplPanel(Find<QLabel>(form2, "StplPanel")), Panel3(Find<QWidget>(form2, "Panel3")),
-          TabelaGrid(Find<BodyTableView>(form2, "TabelaGrid")), Panel4(Find<QWidget>(form2, "Panel4")),
-          OKGUMB(Find<QPushButton>(form2, "OKGUMB")), PreklicGumb(Find<QPushButton>(form2, "PreklicGumb")) {}
+    explicit SettingsDialogControls(const QObject& dialog)
+        : TopPanel(Find<QWidget>(dialog, "Panel1")), BodyButtons(Find<QWidget>(dialog, "Panel2")),
+          AddButton(Find<QPushButton>(dialog, "DodajGumb")),
+          DeleteButton(Find<QPushButton>(dialog, "BrisiGumb")), CountLabel(Find<QLabel>(dialog, "StplPanel")),
+          GridPanel(Find<QWidget>(dialog, "Panel3")), Grid(Find<BodyTableView>(dialog, "TabelaGrid")),
+          DialogButtons(Find<QWidget>(dialog, "Panel4")), OkButton(Find<QPushButton>(dialog, "OKGUMB")),
+          CancelButton(Find<QPushButton>(dialog, "PreklicGumb")) {}
 
-    QWidget* Panel1;
-    QWidget* Panel2;
-    QPushButton* DodajGumb;
-    QPushButton* BrisiGumb;
-    QLabel* StplPanel;
-    QWidget* Panel3;
-    BodyTableView* TabelaGrid;
-    QWidget* Panel4;
-    QPushButton* OKGUMB;
-    QPushButton* PreklicGumb;
+    QWidget* TopPanel;    // the body count, and Add and Delete
+    QWidget* BodyButtons; // Add and Delete
+    QPushButton* AddButton;
+    QPushButton* DeleteButton;
+    QLabel* CountLabel;
+    QWidget* GridPanel;
+    BodyTableView* Grid;
+    QWidget* DialogButtons; // OK and Cancel
+    QPushButton* OkButton;
+    QPushButton* CancelButton;
 };
 
 } // namespace nebulor

@@ -18,29 +18,6 @@
 namespace nebulor {
 namespace {
 
-TEST(ErrorReportingTest, FullStopFollowsMessagesEndingAfterIt) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"File not found", "File not found."},
-        {"'abc' is not a valid floating point value", "'abc' is not a valid floating point value."},
-        {"Ends with a dot.", "Ends with a dot."},
-        {"I/O error 112", "I/O error 112."}, // '2' sorts after '.'
-        {"Ends with a comma,", "Ends with a comma,"},
-        {"Ends with a space ", "Ends with a space "},
-        {"Ends with a slash/", "Ends with a slash/."},
-        {"Mejni znak č", "Mejni znak č."},
-        {"Ends with a hyphen-", "Ends with a hyphen-"}, // '-' sorts just before '.'
-        {"Ends with a tab\t", "Ends with a tab\t"},
-        {"Beyond the first plane \U0001F30C", "Beyond the first plane \U0001F30C."},
-        {".", "."},
-        {"/", "/."},
-        {"", ""},
-    };
-    for (const auto& [message, shown] : cases) {
-        SCOPED_TRACE(message);
-        EXPECT_EQ(ErrorBoxText(QString::fromUtf8(message)), QString::fromUtf8(shown));
-    }
-}
-
 TEST(ErrorReportingTest, LongQuoteWrapsInsideTheBox) {
     const QString quotes[] = {
         QString(100, QLatin1Char('W')),
