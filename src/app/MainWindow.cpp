@@ -5,7 +5,9 @@
 #include "app/SpeedBar.h"
 #include "app/SurfaceDescription.h"
 #include "app/SurfaceView.h"
+#include "app/TeachingView.h"
 #include "app/UserLocale.h"
+#include "app/ViewMenu.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/ErrorReporting.h"
 #include "widgets/Keyboard.h"
@@ -71,6 +73,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/nebulor.png")));
     drawingSurface_ = Named(new SurfaceView(state_.Display, this), "Slika");
     setCentralWidget(drawingSurface_);
+    teachingView_ = new TeachingView(state_, *drawingSurface_, *runControl_, this);
     CreateToolPanel();
     CreateMenu();
     ShowRunState(runControl_->State());
@@ -96,6 +99,7 @@ void MainWindow::CreateMenu() {
     fileMenu->addSeparator();
     quitAction_ = Named(fileMenu->addAction(QStringLiteral("&Izhod")), "Izhod1");
     settingsAction_ = Named(menuBar()->addAction(QStringLiteral("&Nastavitve")), "Nastavitve1");
+    CreateViewMenu();
     helpAction_ = Named(menuBar()->addAction(QStringLiteral("&Pomoč")), "Pomo1");
     Bind(this, openAction_, &QAction::triggered, &MainWindow::OpenScene);
     Bind(this, saveAction_, &QAction::triggered, &MainWindow::SaveScene);
@@ -103,6 +107,11 @@ void MainWindow::CreateMenu() {
     Bind(this, quitAction_, &QAction::triggered, &MainWindow::Quit);
     Bind(this, settingsAction_, &QAction::triggered, &MainWindow::ShowSettings);
     Bind(this, helpAction_, &QAction::triggered, &MainWindow::ShowHelp);
+}
+
+void MainWindow::CreateViewMenu() {
+    QMenu* viewMenu = Named(menuBar()->addMenu(QStringLiteral("Po&gled")), "Pogled1");
+    AddTeachingViewItems(*viewMenu, *teachingView_);
 }
 
 void MainWindow::CreateToolPanel() {
@@ -156,6 +165,7 @@ void MainWindow::SetUpAtStart() {
     StopRun();
     SetDefaultState(state_.Simulation);
     ReadDecimalSeparator();
+    teachingView_->BeginPaths();
 }
 
 void MainWindow::RedrawAtNewSize() {
@@ -215,6 +225,7 @@ void MainWindow::ShowStartConfiguration() {
     state_.Simulation.CurrentBuffer = 0;
     state_.Drawing.RedrawBodies(drawingSurface_->width(), drawingSurface_->height(), 0);
     ShowSurface();
+    teachingView_->BeginPaths();
 }
 
 void MainWindow::ReadDecimalSeparator() {

@@ -16,6 +16,7 @@ class BevelPanel;
 class HelpWindow;
 class SettingsDialog;
 class SurfaceView;
+class TeachingView;
 
 // The main window: the drawing surface, the tool panel with the run controls, and the menu. Its handlers are
 // grouped by subject: start-up, window and run controls (MainWindow.cpp), scene files (FileCommands.cpp)
@@ -81,6 +82,8 @@ private:
 
     void SetUpAtStart();
     void CreateMenu();
+    // Pogled: what the window shows besides the Parts' picture.
+    void CreateViewMenu();
     void CreateToolPanel();
     void LabelStopButton(StopAction action);
     // The Stop button as the run state has it: disabled while idle, offering to continue while paused.
@@ -111,6 +114,7 @@ private:
     ClosePairs shownHalt_;
 
     SurfaceView* drawingSurface_ = nullptr;
+    TeachingView* teachingView_ = nullptr;
     BevelPanel* toolPanel_ = nullptr;
     BevelPanel* runButtons_ = nullptr;
     QPushButton* startButton_ = nullptr;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace nebulor {
 
 // The window's drawing surface: shows the surface unscaled at its top-left corner, straight from its pixel
@@ -17,6 +19,11 @@ public:
 
     // Called once the view has its new size.
     void SetResizeHandler(std::function<void()> handler) { resizeHandler_ = std::move(handler); }
+    // While given, another picture is shown instead of the surface: `paint` paints the region it is given
+    // (the teaching view). The surface's changes are then not shown; without it, the surface comes back
+    // whole.
+    void ShowInstead(std::function<void(QPainter&, const QRegion&)> paint);
+    bool ShowsSurface() const { return !instead_; }
 
     // Schedules a repaint of what changed on the surface since the last call.
     void ShowChanges();
@@ -31,9 +38,11 @@ protected:
 
 private:
     QRegion TakeChangedRegion();
+    void PaintSurface(QPainter& painter, const QRegion& region);
 
     Surface& surface_;
     std::function<void()> resizeHandler_;
+    std::function<void(QPainter&, const QRegion&)> instead_;
 };
 
 } // namespace nebulor

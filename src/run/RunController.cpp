@@ -33,10 +33,21 @@ void RunController::SetSpeed(int speed) {
     speed_ = std::clamp(speed, MinSpeed, MaxSpeed);
 }
 
+void RunController::AddFollower(StepDrawing& follower) {
+    if (std::find(followers_.List.begin(), followers_.List.end(), &follower) == followers_.List.end()) {
+        followers_.List.push_back(&follower);
+    }
+}
+
+void RunController::RemoveFollower(StepDrawing& follower) {
+    std::erase(followers_.List, &follower);
+}
+
 void RunController::Start(int width, int height) {
     halt_ = ClosePairs();
     Enter(RunState::Running);
     run_.Begin(width, height);
+    emit RunBegun();
     emit SurfaceChanged();
 }
 
@@ -59,7 +70,14 @@ void RunController::Tick() {
     // No exception may cross the event loop, and a failed run ends before its failure is told, so that no
     // later tick meets it again.
     try {
-        const RunProgress progress = run_.Advance(speed_);
+        // A single follower is told directly, without the round through the list.
+        StepDrawing* followers = nullptr;
+        if (followers_.List.size() == 1) {
+            followers = followers_.List.front();
+        } else if (!followers_.List.empty()) {
+            followers = &followers_;
+        }
+        const RunProgress progress = run_.Advance(speed_, followers);
         if (progress.Last.EndsRun()) {
             halt_ = progress.Last.Pairs;
             EndRun();

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
 class QTimer;
 
 namespace nebulor {
@@ -34,6 +36,11 @@ public:
     const ClosePairs& HaltingPairs() const { return halt_; }
     // Takes effect at the next tick; kept within MinSpeed..MaxSpeed.
     void SetSpeed(int speed);
+    // Told of every move of every step besides the picture, from the next tick on (SimulationRun::Advance's
+    // `paths`): the teaching view's paths, say. A follower must outlive its use here, or be taken back
+    // first; one added twice is told once.
+    void AddFollower(StepDrawing& follower);
+    void RemoveFollower(StepDrawing& follower);
 
     // A run from the start configuration, drawn on a fresh surface of the given size; in any state.
     void Start(int width, int height);
@@ -47,6 +54,9 @@ public:
 
 signals:
     void RunStateChanged(nebulor::RunController::RunState state);
+    // Start has prepared a run: the state holds its start configuration (buffer 0, working velocities). Told
+    // before the surface is shown.
+    void RunBegun();
     // Something was drawn: the surface's changed area wants showing.
     void SurfaceChanged();
     // A tick failed, with the failure's message (an ArithmeticError's for a step's fault), as the error box
@@ -55,6 +65,17 @@ signals:
     void RunFailed(const QString& message);
 
 private:
+    // Every follower told of each move, in the order they were added.
+    class Followers final : public StepDrawing {
+    public:
+        std::vector<StepDrawing*> List;
+        void MoveBody(int body, const Vector2& from, const Vector2& to) override {
+            for (StepDrawing* follower : List) {
+                follower->MoveBody(body, from, to);
+            }
+        }
+    };
+
     void Enter(RunState state);
 
     SimulationState& simulation_;
@@ -64,6 +85,7 @@ private:
     bool paused_ = false;
     int speed_ = StartSpeed;
     ClosePairs halt_;
+    Followers followers_;
 };
 
 } // namespace nebulor
