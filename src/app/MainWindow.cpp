@@ -114,6 +114,10 @@ void MainWindow::CreateViewMenu() {
     AddTeachingViewItems(*viewMenu, *teachingView_);
 }
 
+const ViewState& MainWindow::CurrentView() const {
+    return teachingView_->State();
+}
+
 void MainWindow::CreateToolPanel() {
     using Bevel = BevelPanel::Bevel;
     // The tool panel is a child of the drawing surface, so it lies over the surface's top-left corner and

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "run/RunController.h"
+#include "view/ViewState.h"
 
 #include <QMainWindow>
 
@@ -58,6 +59,10 @@ public:
 
     // The decimal separator of the user's locale, read again when the system announces a change.
     void ReadDecimalSeparator();
+
+    // What the drawing surface shows now: the teaching view's choices, zoom and pan; plain (IsPlain) while
+    // the window shows the surface itself.
+    const ViewState& CurrentView() const;
 
     QString HelpFileName() const { return helpFile_; }
     // Offered in the file dialogs' side bar.
