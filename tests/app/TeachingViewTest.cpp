@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -31,18 +33,27 @@ void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
 }
 
-// The surface's own pixels as the widget shows them, without the tool panel that lies over its corner.
+// What the window system has of the surface now, as painted so far: pending repaints done first. The tool
+// panel over the corner is blacked out.
 QImage Shown(QWidget& surface) {
-    QImage image(surface.size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    surface.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    QApplication::processEvents();
+    const QPoint corner = surface.mapTo(surface.window(), QPoint());
+    QImage image =
+        surface.screen()
+            ->grabWindow(surface.window()->winId(), corner.x(), corner.y(), surface.width(), surface.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    QPainter(&image).fillRect(Find<QWidget>(*surface.window(), "Panel2")->geometry(), Qt::black);
     return image;
 }
 
-QImage SurfaceImage(const Surface& surface) {
-    return QImage(reinterpret_cast<const uchar*>(surface.Bits()), surface.Width(), surface.Height(),
-                  surface.Width() * static_cast<qsizetype>(sizeof(Pixel)), QImage::Format_RGB32)
-        .copy();
+// The surface's pixels, with the tool panel's place blacked out as Shown has it.
+QImage SurfaceImage(const Surface& surface, const QWidget& window) {
+    QImage image = QImage(reinterpret_cast<const uchar*>(surface.Bits()), surface.Width(), surface.Height(),
+                          surface.Width() * static_cast<qsizetype>(sizeof(Pixel)), QImage::Format_RGB32)
+                       .copy();
+    QPainter(&image).fillRect(Find<QWidget>(window, "Panel2")->geometry(), Qt::black);
+    return image;
 }
 
 // A star and two planets on circles about it, near the centre.
@@ -250,18 +261,18 @@ TEST_F(TeachingViewTest, WithEveryItemOffAt1To1TheWindowShowsTheSurfacePixelForP
     Run(5, 10);
     QWidget& surface = *ui->DrawingSurface;
     ASSERT_EQ(surface.size(), QSize(app.Display.Width(), app.Display.Height()));
-    EXPECT_EQ(Shown(surface), SurfaceImage(app.Display));
+    EXPECT_EQ(Shown(surface), SurfaceImage(app.Display, *window));
 
     for (const char* item : {"Sledi1", "ImenaInBarve1", "TeziscniSistem1", "Merilo1"}) {
         SCOPED_TRACE(item);
         Action(item)->trigger();
         ui->RunControl->Tick();
         QApplication::processEvents();
-        EXPECT_NE(Shown(surface), SurfaceImage(app.Display));
+        EXPECT_NE(Shown(surface), SurfaceImage(app.Display, *window));
         // The run went on meanwhile on the surface, unseen; all of it comes back.
         Action(item)->trigger();
         QApplication::processEvents();
-        EXPECT_EQ(Shown(surface), SurfaceImage(app.Display));
+        EXPECT_EQ(Shown(surface), SurfaceImage(app.Display, *window));
     }
 
     // Zoomed in and out again, and panned by a drag while zoomed: the same.
@@ -273,7 +284,7 @@ TEST_F(TeachingViewTest, WithEveryItemOffAt1To1TheWindowShowsTheSurfacePixelForP
     Press(Qt::Key_Minus, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_FALSE(view->IsShown());
-    EXPECT_EQ(Shown(surface), SurfaceImage(app.Display));
+    EXPECT_EQ(Shown(surface), SurfaceImage(app.Display, *window));
 }
 
 TEST_F(TeachingViewTest, StartOpenAndOkInTheSettingsBeginNewPaths) {
@@ -304,11 +315,14 @@ TEST_F(TeachingViewTest, StartOpenAndOkInTheSettingsBeginNewPaths) {
 TEST_F(TeachingViewTest, PathsLookTheSameAtEverySpeed) {
     Action("Sledi1")->trigger();
     Action("ImenaInBarve1")->trigger();
-    Run(100, 1);
-    const QImage slow = Shown(*ui->DrawingSurface);
     Run(1, 100);
     const QImage fast = Shown(*ui->DrawingSurface);
-    Run(10, 10);
+    // The last tick alone is shown by the tick itself.
+    Run(99, 1);
+    ui->RunControl->Tick();
+    const QImage slow = Shown(*ui->DrawingSurface);
+    Run(9, 10);
+    ui->RunControl->Tick();
     const QImage between = Shown(*ui->DrawingSurface);
     EXPECT_EQ(slow, fast);
     EXPECT_EQ(slow, between);
