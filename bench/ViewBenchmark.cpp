@@ -178,7 +178,7 @@ void TickInView(benchmark::State& bench) {
     QRegion shown = renderer.OverlayArea(Frame, state, paths, viewScene);
     for (auto _ : bench) {
         scene.run.Advance(100, &paths);
-        const QRect changed = renderer.UpdatePaths(Frame, state, paths);
+        const QRegion changed = renderer.UpdatePaths(Frame, state, paths);
         const QRegion overlay = renderer.OverlayArea(Frame, state, paths, viewScene);
         const QRegion dirty = shown + overlay + changed;
         shown = overlay;

@@ -6,10 +6,12 @@
 #     at the same time;
 #   - the physics alone: step_benchmark's TickPhysics/25, CPU time of one tick of 100 steps, at 50 ticks
 #     a second.
-# Each figure is CPU time (user + system, /proc/PID/stat) as a percentage of one core. The target is
-# program <= 1.1 x (physics + bare frame).
+#   - with VIEW (a comma-separated list of trails, names, com, scale as --view takes it), the same program
+#     and scene in the teaching view with those items on, on a third Xvfb, at the same time.
+# Each figure is CPU time (user + system, /proc/PID/stat) as a percentage of one core. The targets are
+# program <= 1.1 x (physics + bare frame), and in the teaching view <= 1.5 x the program.
 #
-#   bench/frame_cost.sh [BUILD_DIR] [SECONDS] [RUNS] [SCENE]
+#   bench/frame_cost.sh [BUILD_DIR] [SECONDS] [RUNS] [SCENE] [VIEW]
 set -euo pipefail
 [ -n "${TRACE:-}" ] && set -x
 
@@ -17,6 +19,7 @@ build=$(realpath "${1:-build/release}")
 seconds=${2:-20}
 runs=${3:-3}
 scene=$(realpath "${4:-$(dirname "$0")/../scenes/obroci.nbl}")
+view=${5:-}
 clock=$(getconf CLK_TCK)
 
 home=$(mktemp -d)
@@ -60,25 +63,48 @@ physics_us=$("$build/bench/step_benchmark" --benchmark_filter='^TickPhysics/25$'
 physics=$(awk -v us="$physics_us" 'BEGIN { printf "%.2f", us * 50 / 1e4 }')
 echo "physics floor: TickPhysics/25 takes ${physics_us} us of CPU a tick: ${physics} % of a core at 50 ticks a second"
 
-start_display
+# Starts the program with the scene on its own Xvfb, its settings in a home of its own, the surface
+# 1920 x 1080, and presses Start at speed 100; its pid in $launched, its display in $started.
+launch() {
+    local home=$1
+    start_display
+    DISPLAY=":$started" HOME="$home" XDG_CONFIG_HOME="$home/.config" "$build/nebulor" "$scene" >/dev/null 2>&1 &
+    launched=$!
+    children+=("$launched")
+    export DISPLAY=":$started"
+    local window width height
+    window=$(xdotool search --all --sync --onlyvisible --pid "$launched" --name '^Nebulor' | head -n 1)
+    sleep 1
+    # The surface fills the window below the menu bar: make it 1920 x 1080.
+    read -r width height < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH/ { w = $2 } /HEIGHT/ { h = $2 } END { print w, h }')
+    menu=$((height - 400))
+    xdotool windowsize --sync "$window" 1920 $((1080 + menu))
+    sleep 1
+    # The speed bar has the focus from the start: End sets it to 100, then Tab and Space press Start.
+    xdotool windowfocus --sync "$window" key End Tab space
+    sleep 1
+}
+
+launch "$home"
+program=$launched
 program_display=$started
+if [ -n "$view" ]; then
+    # The view's items as the window keeps them between runs.
+    mkdir -p "$home/view/.config/nebulor"
+    {
+        echo "[Pogled]"
+        for item in trails:Sledi names:ImenaInBarve com:TeziscniSistem scale:Merilo; do
+            case ",$view," in
+            *",${item%%:*},"*) echo "${item#*:}=true" ;;
+            esac
+        done
+    } >"$home/view/.config/nebulor/nebulor.conf"
+    launch "$home/view"
+    viewed=$launched
+    view_display=$started
+fi
 start_display
 bare_display=$started
-
-DISPLAY=":$program_display" HOME="$home" "$build/nebulor" "$scene" >/dev/null 2>&1 &
-program=$!
-children+=("$program")
-export DISPLAY=":$program_display"
-window=$(xdotool search --all --sync --onlyvisible --pid "$program" --name '^Nebulor' | head -n 1)
-sleep 1
-# The surface fills the window below the menu bar: make it 1920 x 1080.
-read -r width height < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH/ { w = $2 } /HEIGHT/ { h = $2 } END { print w, h }')
-menu=$((height - 400))
-xdotool windowsize --sync "$window" 1920 $((1080 + menu))
-sleep 1
-# The speed bar has the focus from the start: End sets it to 100, then Tab and Space press Start.
-xdotool windowfocus --sync "$window" key End Tab space
-sleep 1
 
 DISPLAY=":$bare_display" "$build/bench/bare_frame" 1920 1080 >/dev/null 2>&1 &
 bare=$!
@@ -89,6 +115,7 @@ echo "each run: ${seconds} s, the program (surface 1920 x 1080 below a menu bar 
 for run in $(seq "$runs"); do
     p0=$(cpu_ticks "$program")
     b0=$(cpu_ticks "$bare")
+    [ -n "$view" ] && v0=$(cpu_ticks "$viewed")
     sleep "$seconds"
     p1=$(cpu_ticks "$program")
     b1=$(cpu_ticks "$bare")
@@ -96,10 +123,22 @@ for run in $(seq "$runs"); do
     bare_cpu=$(percent $((b1 - b0)) "$seconds")
     ratio=$(awk -v p="$program_cpu" -v b="$bare_cpu" -v f="$physics" 'BEGIN { printf "%.2f", p / (b + f) }')
     echo "run $run: program ${program_cpu} %, bare frame ${bare_cpu} %, physics ${physics} %: program / (physics + bare frame) = ${ratio}"
+    if [ -n "$view" ]; then
+        v1=$(cpu_ticks "$viewed")
+        view_cpu=$(percent $((v1 - v0)) "$seconds")
+        view_ratio=$(awk -v v="$view_cpu" -v p="$program_cpu" 'BEGIN { printf "%.2f", v / p }')
+        echo "run $run: teaching view ($view) ${view_cpu} %: view / program = ${view_ratio}"
+    fi
 done
 # A run that halted part way would cost nothing and prove nothing.
-if ! xdotool search --all --onlyvisible --pid "$program" --name '^Nebulor' >/dev/null; then
+gone() {
+    ! DISPLAY=":$2" xdotool search --all --onlyvisible --pid "$1" --name '^Nebulor' >/dev/null
+}
+if gone "$program" "$program_display" || { [ -n "$view" ] && gone "$viewed" "$view_display"; }; then
     echo "the program's window is gone" >&2
     exit 1
 fi
 import -display ":$program_display" -window root "${FRAME_COST_SCREENSHOT:-/dev/null}" 2>/dev/null || true
+if [ -n "$view" ]; then
+    import -display ":$view_display" -window root "${FRAME_COST_VIEW_SCREENSHOT:-/dev/null}" 2>/dev/null || true
+fi

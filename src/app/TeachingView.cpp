@@ -143,8 +143,8 @@ void TeachingView::ShowTick() {
 void TeachingView::Paint(QPainter& painter, const QRegion& region) {
     const QSize size = surface_.size();
     // The layer is brought up to date here too, for a paint that no tick asked for: a new size, new choices.
-    const QRect changed = renderer_.UpdatePaths(size, state_, paths_);
-    const QRegion missed = QRegion(changed) - region;
+    const QRegion changed = renderer_.UpdatePaths(size, state_, paths_);
+    const QRegion missed = changed - region;
     if (!missed.isEmpty()) {
         surface_.update(missed);
     }

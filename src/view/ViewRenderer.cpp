@@ -28,6 +28,11 @@ constexpr QRgb TextBacking = 0xDCFFFFFF;
 constexpr int LabelPad = 2;
 // A disc larger than this many pixels across covers any image anyway.
 constexpr double LargestDisc = 1e5;
+// Discs up to this radius (ring included) are drawn once and kept as images: drawing an antialiased outline
+// is slow, and every tick draws every disc again.
+constexpr double LargestSprite = 48.0;
+// The kept discs' pixels at most (16 MiB).
+constexpr qsizetype SpritePixels = qsizetype{1} << 22;
 // How much straighter than its estimated length a bridge over a dropped stretch must be (see BridgeFits).
 constexpr double StraightEnough = 0.95;
 
@@ -57,12 +62,16 @@ bool BridgeFits(const Vector2* before, const Vector2& last, const Vector2& next,
     return std::isfinite(way) && Length(last, next) >= StraightEnough * way;
 }
 
-// Draws the segments of every body between rows of the store, the rows' bodies in the view's frame.
+// Draws the segments of every body between rows of the store, the rows' bodies in the view's frame. A body
+// that moved less than MinSegment pixels since the end of its last segment waits for its next step: a run's
+// steps are often a tenth of a pixel, and a tick of a hundred of them would otherwise cost a hundred
+// segments a body. Whether a step is drawn depends only on the steps before it, so the layer is the same
+// however the steps come in calls; the part not yet drawn lies under the body's disc.
 class PathPainter {
 public:
-    PathPainter(const ViewState& state, QSize size, int stride, PathRaster& raster)
+    PathPainter(const ViewState& state, QSize size, int stride, PathRaster& raster, PerBody<QPointF>& ends)
         : state_(state), transform_(state, size), stride_(stride), width_(PathWidth(state.Zoom)),
-          raster_(raster) {
+          raster_(raster), ends_(ends) {
         for (int body = 1; body < stride_; ++body) {
             colours_[body] = BodyColour(body, state.Names).rgb();
         }
@@ -70,30 +79,70 @@ public:
 
     Vector2 Point(const Vector2* row, int body) const { return InFrame(state_, row[body], row[0]); }
 
-    QRect Segments(const Vector2* from, const Vector2* to) {
-        QRect changed;
+    // What each body's segment changed goes to changed[body].
+    void Segments(const Vector2* from, const Vector2* to, PerBody<QRect>& changed) {
         for (int body = 1; body < stride_; ++body) {
-            changed |= Segment(body, Point(from, body), Point(to, body));
+            changed[body] |= Segment(body, Point(from, body), Point(to, body));
         }
-        return changed;
     }
 
     QRect Segment(int body, const Vector2& from, const Vector2& to) {
-        return raster_.DrawSegment(body, transform_.ToImage(from), transform_.ToImage(to), colours_[body],
-                                   width_);
+        const QPointF end = transform_.ToImage(to);
+        QPointF& start = ends_[body];
+        if (!Finite(start)) {
+            start = transform_.ToImage(from);
+        }
+        if (!Finite(end) || !Finite(start)) {
+            start = end;
+            return {};
+        }
+        const QPointF way = end - start;
+        if (way.x() * way.x() + way.y() * way.y() < MinSegment * MinSegment) {
+            return {};
+        }
+        const QRect changed = raster_.DrawSegment(body, start, end, colours_[body], width_);
+        start = end;
+        return changed;
     }
 
+    // The body's path breaks here: its next segment begins where that step left it.
+    void Break(int body) { ends_[body] = Unknown(); }
+
+    static QPointF Unknown() { return {std::nan(""), std::nan("")}; }
+
 private:
+    static constexpr double MinSegment = 1.0;
+
+    static bool Finite(const QPointF& point) { return std::isfinite(point.x()) && std::isfinite(point.y()); }
+
     const ViewState& state_;
     ViewTransform transform_;
     int stride_;
     double width_;
     PathRaster& raster_;
+    PerBody<QPointF>& ends_;
     PerBody<QRgb> colours_{};
 };
 
 QColor Colour(QRgb rgba) {
     return QColor::fromRgba(rgba);
+}
+
+// A disc in its colour with its outline, and a ring of its colour around it when ring is not 0.
+void PaintDisc(QPainter& painter, const QRectF& box, const QColor& fill, const QColor& outline, double ring) {
+    painter.setPen(QPen(outline, 1.0));
+    painter.setBrush(fill);
+    painter.drawEllipse(box);
+    if (ring > 0) {
+        painter.setPen(QPen(fill, 2.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(box.adjusted(-ring, -ring, ring, ring));
+    }
+}
+
+// Half a disc's image, less its middle pixel: room for the disc, its ring and the antialiasing around them.
+int SpriteReach(double radius, double ring) {
+    return static_cast<int>(std::ceil(radius + ring)) + 3;
 }
 
 QFont TextFont(QSize size) {
@@ -103,6 +152,47 @@ QFont TextFont(QSize size) {
 }
 
 } // namespace
+
+QRegion TileRegion(const std::vector<QRect>& rects, QSize size) {
+    const int columns = (size.width() + RegionTile - 1) / RegionTile;
+    const int rows = (size.height() + RegionTile - 1) / RegionTile;
+    if (columns <= 0 || rows <= 0) {
+        return {};
+    }
+    std::vector<bool> tiles(static_cast<std::size_t>(columns) * rows);
+    const QRect image(QPoint(0, 0), size);
+    for (const QRect& rect : rects) {
+        const QRect inside = rect & image;
+        if (inside.isEmpty()) {
+            continue;
+        }
+        for (int row = inside.top() / RegionTile; row <= inside.bottom() / RegionTile; ++row) {
+            for (int column = inside.left() / RegionTile; column <= inside.right() / RegionTile; ++column) {
+                tiles[static_cast<std::size_t>(row) * columns + column] = true;
+            }
+        }
+    }
+    // Each row's runs of tiles, in the order and form that QRegion::setRects takes without further work.
+    std::vector<QRect> runs;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns;) {
+            if (!tiles[static_cast<std::size_t>(row) * columns + column]) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < columns && tiles[static_cast<std::size_t>(row) * columns + column]) {
+                ++column;
+            }
+            runs.push_back(QRect(QPoint(first * RegionTile, row * RegionTile),
+                                 QPoint(column * RegionTile - 1, row * RegionTile + RegionTile - 1)) &
+                           image);
+        }
+    }
+    QRegion region;
+    region.setRects(runs.data(), static_cast<int>(runs.size()));
+    return region;
+}
 
 double PathWidth(double zoom) {
     return std::clamp(2.0 * std::sqrt(std::sqrt(zoom)), 2.0, 4.0);
@@ -116,7 +206,7 @@ int TextPixels(QSize image) {
     return std::clamp(image.height() / 60, 12, 32);
 }
 
-QRect ViewRenderer::UpdatePaths(QSize size, const ViewState& state, const PathStore& paths) {
+QRegion ViewRenderer::UpdatePaths(QSize size, const ViewState& state, const PathStore& paths) {
     const LayerKey key{size,         state.Zoom,         state.Pan.x, state.Pan.y,
                        state.Trails, state.CentreOfMass, state.Names, paths.Generation()};
     if (!key_ || *key_ != key) {
@@ -141,7 +231,8 @@ QRect ViewRenderer::RedrawPaths(const ViewState& state, const PathStore& paths) 
     }
     const int stride = paths.Stride();
     const std::vector<PathPiece> pieces = paths.Pieces();
-    PathPainter painter(state, layer_.size(), stride, raster_);
+    ends_.fill(PathPainter::Unknown());
+    PathPainter painter(state, layer_.size(), stride, raster_, ends_);
     // Body by body, which keeps each path's pixels at hand while it is drawn; a body drawn later lies over
     // one drawn earlier.
     for (int body = 1; body < stride; ++body) {
@@ -164,6 +255,8 @@ QRect ViewRenderer::RedrawPaths(const ViewState& state, const PathStore& paths) 
                     if (BridgeFits(before != nullptr ? &beforeFrom : nullptr, from, to,
                                    piece.Rows > 1 ? &afterTo : nullptr, piece.FirstStep - lastStep)) {
                         painter.Segment(body, from, to);
+                    } else {
+                        painter.Break(body);
                     }
                 }
             }
@@ -181,7 +274,7 @@ QRect ViewRenderer::RedrawPaths(const ViewState& state, const PathStore& paths) 
     return layer_.rect();
 }
 
-QRect ViewRenderer::DrawStepsSince(const ViewState& state, const PathStore& paths) {
+QRegion ViewRenderer::DrawStepsSince(const ViewState& state, const PathStore& paths) {
     const std::vector<PathPiece> pieces = paths.Pieces();
     // The stretch that holds the last step drawn; every one after it must follow on without a gap.
     auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const PathPiece& p) {
@@ -196,19 +289,20 @@ QRect ViewRenderer::DrawStepsSince(const ViewState& state, const PathStore& path
         }
     }
     const int stride = paths.Stride();
-    PathPainter painter(state, layer_.size(), stride, raster_);
-    QRect changed;
+    PathPainter painter(state, layer_.size(), stride, raster_, ends_);
+    // Body by body: a tick's bodies lie far apart, and the box around them all would be most of the window.
+    PerBody<QRect> changed{};
     const Vector2* last = piece->Points + static_cast<std::ptrdiff_t>(drawnTo_ - piece->FirstStep) * stride;
     int row = static_cast<int>(drawnTo_ - piece->FirstStep) + 1;
     for (; piece != pieces.end(); ++piece, row = 0) {
         for (; row < piece->Rows; ++row) {
             const Vector2* next = piece->Points + static_cast<std::ptrdiff_t>(row) * stride;
-            changed |= painter.Segments(last, next);
+            painter.Segments(last, next, changed);
             last = next;
         }
     }
     drawnTo_ = paths.Steps();
-    return changed;
+    return TileRegion(std::vector<QRect>(changed.begin() + 1, changed.begin() + stride), layer_.size());
 }
 
 void ViewRenderer::Render(QImage& image, const ViewState& state, const PathStore& paths,
@@ -232,9 +326,34 @@ void ViewRenderer::DrawOverlay(QPainter& painter, QSize size, const ViewState& s
 
 QRegion ViewRenderer::OverlayArea(QSize size, const ViewState& state, const PathStore& paths,
                                   const ViewScene& scene) const {
-    QRegion area;
+    std::vector<QRect> area;
     Overlay(nullptr, &area, size, state, paths, scene);
-    return area & QRect(QPoint(0, 0), size);
+    return TileRegion(area, size);
+}
+
+const QImage& ViewRenderer::Disc(const DiscKey& key) const {
+    const auto found = discs_.find(key);
+    if (found != discs_.end()) {
+        return found->second;
+    }
+    // The bodies of a scene at a few zooms and the sixteen places within a pixel: never without bound.
+    const int reach = SpriteReach(key.Radius, key.Ring);
+    const qsizetype pixels = qsizetype{2 * reach + 1} * (2 * reach + 1);
+    if (discPixels_ + pixels > SpritePixels) {
+        discs_.clear();
+        discPixels_ = 0;
+    }
+    discPixels_ += pixels;
+    QImage sprite(2 * reach + 1, 2 * reach + 1, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    QPainter painter(&sprite);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF at(reach + key.QuarterX / 4.0, reach + key.QuarterY / 4.0);
+    const double r = key.Radius;
+    PaintDisc(painter, QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r), QColor::fromRgba(key.Fill),
+              QColor::fromRgba(key.Outline), key.Ring);
+    painter.end();
+    return discs_.emplace(key, std::move(sprite)).first->second;
 }
 
 const QImage& ViewRenderer::Label(const QString& name, QRgb ink, const QFont& font) const {
@@ -269,12 +388,12 @@ const QImage& ViewRenderer::Label(const QString& name, QRgb ink, const QFont& fo
     return labels_.emplace(key, std::move(label)).first->second;
 }
 
-void ViewRenderer::Overlay(QPainter* painter, QRegion* area, QSize size, const ViewState& state,
+void ViewRenderer::Overlay(QPainter* painter, std::vector<QRect>* area, QSize size, const ViewState& state,
                            const PathStore& paths, const ViewScene& scene) const {
     // What is drawn, or only where: antialiasing reaches a pixel past every edge.
     const auto covers = [&](const QRectF& box) {
         if (area != nullptr) {
-            *area += box.toAlignedRect().adjusted(-2, -2, 2, 2);
+            area->push_back(box.toAlignedRect().adjusted(-2, -2, 2, 2));
         }
     };
     const ViewTransform transform(state, size);
@@ -293,14 +412,24 @@ void ViewRenderer::Overlay(QPainter* painter, QRegion* area, QSize size, const V
         if (painter == nullptr) {
             return;
         }
-        painter->setPen(QPen(outline, 1.0));
-        painter->setBrush(fill);
-        painter->drawEllipse(box);
-        if (ring > 0) {
-            painter->setPen(QPen(fill, 2.0));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawEllipse(box.adjusted(-ring, -ring, ring, ring));
+        if (r + ring <= LargestSprite) {
+            // A quarter of a pixel is as near as the eye can tell a disc's place.
+            const long quarterX = std::lround(at.x() * 4);
+            const long quarterY = std::lround(at.y() * 4);
+            const long x = quarterX >> 2;
+            const long y = quarterY >> 2;
+            const DiscKey key{fill.rgba(),
+                              outline.rgba(),
+                              r,
+                              ring,
+                              static_cast<int>(quarterX - 4 * x),
+                              static_cast<int>(quarterY - 4 * y)};
+            const int reach = SpriteReach(r, ring);
+            painter->drawImage(QPointF(static_cast<double>(x - reach), static_cast<double>(y - reach)),
+                               Disc(key));
+            return;
         }
+        PaintDisc(*painter, box, fill, outline, ring);
     };
     for (int body = 1; body <= paths.BodyCount(); ++body) {
         const QColor fill = BodyColour(body, state.Names);
@@ -342,7 +471,9 @@ void ViewRenderer::Overlay(QPainter* painter, QRegion* area, QSize size, const V
             const QPointF at = transform.ToImage(InFrame(state, paths.Position(body), centre));
             const double r = DiscRadius(paths.Radius(body), transform.Zoom());
             const double gap = metrics.averageCharWidth() / 2 + 1;
-            const double width = metrics.horizontalAdvance(name);
+            // The kept image's width: shaping the text anew at every tick would cost more than the rest.
+            const QImage& label = Label(name, OutlineColour(BodyColour(body, true)).rgb(), font);
+            const double width = label.width() - 2 * LabelPad;
             // Beside the disc on its right, or on its left where the right has no room.
             double x = at.x() + r + gap;
             if (x + width > size.width() && at.x() - r - gap - width >= 0) {
@@ -358,7 +489,7 @@ void ViewRenderer::Overlay(QPainter* painter, QRegion* area, QSize size, const V
             if (painter != nullptr) {
                 const QPoint corner(static_cast<int>(std::lround(x)) - LabelPad,
                                     static_cast<int>(std::lround(baseline - metrics.ascent())) - LabelPad);
-                painter->drawImage(corner, Label(name, OutlineColour(BodyColour(body, true)).rgb(), font));
+                painter->drawImage(corner, label);
             }
         }
     }

@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 class QPainter;
 
@@ -31,6 +32,11 @@ struct ViewScene {
     const ClosePairs* Halt = nullptr; // the pairs of the step that halted the run; none while none did
     QChar DecimalSeparator = u'.';    // of the numbers it writes
 };
+
+// The tiles of RegionTile x RegionTile pixels of an image of this size that any of the rects touches: a
+// region to repaint, built at a cost that does not grow with how the rects overlap.
+constexpr int RegionTile = 16;
+QRegion TileRegion(const std::vector<QRect>& rects, QSize size);
 
 // A path at least 2 pixels wide at 1:1, a little wider as the zoom grows.
 double PathWidth(double zoom);
@@ -53,7 +59,7 @@ public:
     // by body within each step, so that the layer is the same however the steps were grouped into calls.
     // A whole redraw shows what the store holds now, which after a long run is less than the layer kept.
     // Returns what changed.
-    QRect UpdatePaths(QSize size, const ViewState& state, const PathStore& paths);
+    QRegion UpdatePaths(QSize size, const ViewState& state, const PathStore& paths);
     // White with the paths on it, once UpdatePaths has run; plain white without Sledi.
     const QImage& PathLayer() const { return layer_; }
     // Bodies, names, the halt line, the scale and the time, over whatever the painter's device holds.
@@ -79,13 +85,29 @@ private:
     };
 
     // Draws the overlay with painter, or only adds where it would draw to area, whichever is given.
-    void Overlay(QPainter* painter, QRegion* area, QSize size, const ViewState& state, const PathStore& paths,
-                 const ViewScene& scene) const;
+    void Overlay(QPainter* painter, std::vector<QRect>* area, QSize size, const ViewState& state,
+                 const PathStore& paths, const ViewScene& scene) const;
     QRect RedrawPaths(const ViewState& state, const PathStore& paths);
-    QRect DrawStepsSince(const ViewState& state, const PathStore& paths);
+    QRegion DrawStepsSince(const ViewState& state, const PathStore& paths);
 
     // A name with its halo, drawn once and kept: drawing text is slow, and names change seldom.
     const QImage& Label(const QString& name, QRgb ink, const QFont& font) const;
+
+    // A disc as Overlay draws it, its centre a whole number of quarter pixels from a pixel's corner.
+    struct DiscKey {
+        QRgb Fill;
+        QRgb Outline;
+        double Radius;
+        double Ring;
+        int QuarterX;
+        int QuarterY;
+        bool operator<(const DiscKey& other) const {
+            return std::tie(Fill, Outline, Radius, Ring, QuarterX, QuarterY) <
+                   std::tie(other.Fill, other.Outline, other.Radius, other.Ring, other.QuarterX,
+                            other.QuarterY);
+        }
+    };
+    const QImage& Disc(const DiscKey& key) const;
 
     struct LabelKey {
         QString Name;
@@ -99,7 +121,12 @@ private:
     QImage layer_;
     std::optional<LayerKey> key_;
     mutable std::map<LabelKey, QImage> labels_;
+    mutable std::map<DiscKey, QImage> discs_;
+    mutable qsizetype discPixels_ = 0;
     int64_t drawnTo_ = -1; // the last step whose row is on the layer
+    // Where each body's path on the layer ends, which may be a little behind the body; not a number where
+    // its next segment begins afresh.
+    PerBody<QPointF> ends_{};
     PathRaster raster_;
 };
 
