@@ -63,17 +63,21 @@ bool BridgeFits(const Vector2* before, const Vector2& last, const Vector2& next,
 }
 
 // Draws the segments of every body between rows of the store, the rows' bodies in the view's frame. A body
-// that moved less than MinSegment pixels since the end of its last segment waits for its next step: a run's
-// steps are often a tenth of a pixel, and a tick of a hundred of them would otherwise cost a hundred
-// segments a body. Whether a step is drawn depends only on the steps before it, so the layer is the same
-// however the steps come in calls; the part not yet drawn lies under the body's disc.
+// that moved less than its disc's radius (1 to 4 pixels) since the end of its last segment waits for its next
+// step: a run's steps are often a pixel or less, and a tick of a hundred of them would otherwise cost a
+// hundred short segments a body, each with its ends drawn twice. Whether a step is drawn depends only on the
+// steps before it, so the layer is the same however the steps come in calls; the part not yet drawn lies
+// under the body's disc. Seen from a chord 4 pixels long, an orbit 50 pixels across is 0.08 pixels away.
 class PathPainter {
 public:
-    PathPainter(const ViewState& state, QSize size, int stride, PathRaster& raster, PerBody<QPointF>& ends)
-        : state_(state), transform_(state, size), stride_(stride), width_(PathWidth(state.Zoom)),
+    PathPainter(const ViewState& state, QSize size, const PathStore& paths, PathRaster& raster,
+                PerBody<QPointF>& ends)
+        : state_(state), transform_(state, size), stride_(paths.Stride()), width_(PathWidth(state.Zoom)),
           raster_(raster), ends_(ends) {
         for (int body = 1; body < stride_; ++body) {
             colours_[body] = BodyColour(body, state.Names).rgb();
+            const double least = std::clamp(DiscRadius(paths.Radius(body), state.Zoom), 1.0, 4.0);
+            leastSquared_[body] = least * least;
         }
     }
 
@@ -97,7 +101,7 @@ public:
             return {};
         }
         const QPointF way = end - start;
-        if (way.x() * way.x() + way.y() * way.y() < MinSegment * MinSegment) {
+        if (way.x() * way.x() + way.y() * way.y() < leastSquared_[body]) {
             return {};
         }
         const QRect changed = raster_.DrawSegment(body, start, end, colours_[body], width_);
@@ -111,8 +115,6 @@ public:
     static QPointF Unknown() { return {std::nan(""), std::nan("")}; }
 
 private:
-    static constexpr double MinSegment = 1.0;
-
     static bool Finite(const QPointF& point) { return std::isfinite(point.x()) && std::isfinite(point.y()); }
 
     const ViewState& state_;
@@ -122,6 +124,7 @@ private:
     PathRaster& raster_;
     PerBody<QPointF>& ends_;
     PerBody<QRgb> colours_{};
+    PerBody<double> leastSquared_{}; // the shortest segment drawn, squared
 };
 
 QColor Colour(QRgb rgba) {
@@ -159,29 +162,33 @@ QRegion TileRegion(const std::vector<QRect>& rects, QSize size) {
     if (columns <= 0 || rows <= 0) {
         return {};
     }
-    std::vector<bool> tiles(static_cast<std::size_t>(columns) * rows);
+    std::vector<uint8_t> tiles(static_cast<std::size_t>(columns) * rows);
     const QRect image(QPoint(0, 0), size);
+    int firstRow = rows;
+    int lastRow = -1;
     for (const QRect& rect : rects) {
         const QRect inside = rect & image;
         if (inside.isEmpty()) {
             continue;
         }
+        firstRow = std::min(firstRow, inside.top() / RegionTile);
+        lastRow = std::max(lastRow, inside.bottom() / RegionTile);
         for (int row = inside.top() / RegionTile; row <= inside.bottom() / RegionTile; ++row) {
-            for (int column = inside.left() / RegionTile; column <= inside.right() / RegionTile; ++column) {
-                tiles[static_cast<std::size_t>(row) * columns + column] = true;
-            }
+            uint8_t* line = tiles.data() + static_cast<std::size_t>(row) * columns;
+            std::fill(line + inside.left() / RegionTile, line + inside.right() / RegionTile + 1, uint8_t{1});
         }
     }
     // Each row's runs of tiles, in the order and form that QRegion::setRects takes without further work.
     std::vector<QRect> runs;
-    for (int row = 0; row < rows; ++row) {
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const uint8_t* line = tiles.data() + static_cast<std::size_t>(row) * columns;
         for (int column = 0; column < columns;) {
-            if (!tiles[static_cast<std::size_t>(row) * columns + column]) {
+            if (line[column] == 0) {
                 ++column;
                 continue;
             }
             const int first = column;
-            while (column < columns && tiles[static_cast<std::size_t>(row) * columns + column]) {
+            while (column < columns && line[column] != 0) {
                 ++column;
             }
             runs.push_back(QRect(QPoint(first * RegionTile, row * RegionTile),
@@ -232,7 +239,7 @@ QRect ViewRenderer::RedrawPaths(const ViewState& state, const PathStore& paths) 
     const int stride = paths.Stride();
     const std::vector<PathPiece> pieces = paths.Pieces();
     ends_.fill(PathPainter::Unknown());
-    PathPainter painter(state, layer_.size(), stride, raster_, ends_);
+    PathPainter painter(state, layer_.size(), paths, raster_, ends_);
     // Body by body, which keeps each path's pixels at hand while it is drawn; a body drawn later lies over
     // one drawn earlier.
     for (int body = 1; body < stride; ++body) {
@@ -289,7 +296,7 @@ QRegion ViewRenderer::DrawStepsSince(const ViewState& state, const PathStore& pa
         }
     }
     const int stride = paths.Stride();
-    PathPainter painter(state, layer_.size(), stride, raster_, ends_);
+    PathPainter painter(state, layer_.size(), paths, raster_, ends_);
     // Body by body: a tick's bodies lie far apart, and the box around them all would be most of the window.
     PerBody<QRect> changed{};
     const Vector2* last = piece->Points + static_cast<std::ptrdiff_t>(drawnTo_ - piece->FirstStep) * stride;
@@ -464,13 +471,13 @@ void ViewRenderer::Overlay(QPainter* painter, std::vector<QRect>* area, QSize si
         }
     };
     if (state.Names) {
+        const double gap = metrics.averageCharWidth() / 2 + 1;
         for (int body = 1; body <= paths.BodyCount(); ++body) {
             const QString name = body <= scene.Names.size() && !scene.Names[body - 1].trimmed().isEmpty()
                                      ? scene.Names[body - 1].trimmed()
                                      : QString::number(body);
             const QPointF at = transform.ToImage(InFrame(state, paths.Position(body), centre));
             const double r = DiscRadius(paths.Radius(body), transform.Zoom());
-            const double gap = metrics.averageCharWidth() / 2 + 1;
             // The kept image's width: shaping the text anew at every tick would cost more than the rest.
             const QImage& label = Label(name, OutlineColour(BodyColour(body, true)).rgb(), font);
             const double width = label.width() - 2 * LabelPad;
