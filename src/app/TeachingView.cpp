@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace nebulor {
 
@@ -18,6 +20,10 @@ namespace {
 
 // A notch of the wheel turns it by this much.
 constexpr double WheelNotch = 120.0;
+// Prilagodi before a run looks ahead this many pairs of bodies' steps (about 40 ms for 25 bodies), and at
+// most this many steps.
+constexpr int64_t LookAheadPairs = 3'000'000;
+constexpr int64_t LookAheadSteps = 60'000;
 
 } // namespace
 
@@ -78,7 +84,33 @@ void TeachingView::ZoomOut() {
 }
 
 void TeachingView::Fit() {
-    Apply(Fitted(state_, surface_.size(), paths_));
+    if (paths_.Steps() == 0 && runControl_.State() == RunController::RunState::Idle) {
+        Apply(FittedAhead());
+    } else {
+        Apply(Fitted(state_, surface_.size(), paths_));
+    }
+}
+
+ViewState TeachingView::FittedAhead() const {
+    // Before a run there is nothing to fit but where the bodies start, and a figure that fills the window
+    // at the start leaves it at once: the run's beginning is taken on a copy, and its paths are fitted. As
+    // many steps as a few tens of milliseconds allow.
+    auto ahead = std::make_unique<SimulationState>(app_.Simulation);
+    PrepareRun(*ahead);
+    PathStore paths;
+    paths.Begin(*ahead);
+    const int64_t pairs = std::max<int64_t>(1, int64_t{ahead->BodyCount} * (ahead->BodyCount - 1) / 2);
+    const int64_t steps = std::clamp<int64_t>(LookAheadPairs / pairs, 1, LookAheadSteps);
+    for (int64_t step = 0; step < steps; ++step) {
+        if (SimulationStep(*ahead, paths).EndsRun()) {
+            break;
+        }
+    }
+    ViewState withPaths = state_;
+    withPaths.Trails = true;
+    ViewState fitted = Fitted(withPaths, surface_.size(), paths);
+    fitted.Trails = state_.Trails;
+    return fitted;
 }
 
 void TeachingView::BeginPaths() {

@@ -44,7 +44,9 @@ public:
     void SetScale(bool on);
     void ZoomIn();
     void ZoomOut();
-    // Prilagodi: every body, and with Sledi every path, inside the window with a margin.
+    // Prilagodi: every body, and with Sledi every path, inside the window with a margin. Before a run (the
+    // start configuration shown, nothing run yet) the paths are those of the run's beginning, taken ahead
+    // on a copy of the state.
     void Fit();
 
     // New paths from the bodies of the current buffer, with the table's names: as Start, Open and the
@@ -61,6 +63,7 @@ protected:
 
 private:
     void Apply(const ViewState& state, bool remember = true);
+    ViewState FittedAhead() const;
     void Remember() const;
     // After every tick: what the steps added to the paths, and where the bodies and texts were and are now.
     void ShowTick();

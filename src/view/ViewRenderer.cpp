@@ -28,6 +28,8 @@ constexpr QRgb TextBacking = 0xDCFFFFFF;
 constexpr int LabelPad = 2;
 // A disc larger than this many pixels across covers any image anyway.
 constexpr double LargestDisc = 1e5;
+// The white rim around a disc's outline, in pixels.
+constexpr double DiscRim = 1.5;
 // Discs up to this radius (ring included) are drawn once and kept as images: drawing an antialiased outline
 // is slow, and every tick draws every disc again.
 constexpr double LargestSprite = 48.0;
@@ -131,8 +133,17 @@ QColor Colour(QRgb rgba) {
     return QColor::fromRgba(rgba);
 }
 
-// A disc in its colour with its outline, and a ring of its colour around it when ring is not 0.
-void PaintDisc(QPainter& painter, const QRectF& box, const QColor& fill, const QColor& outline, double ring) {
+// A disc in its colour with its outline, and a ring of its colour around it when ring is not 0; or, with
+// rim, only the white rim that goes around its outline beneath every disc, which sets a body apart from its
+// own path (of its colour too) and from the body next to it.
+void PaintDisc(QPainter& painter, const QRectF& box, const QColor& fill, const QColor& outline, double ring,
+               bool rim) {
+    if (rim) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(box.adjusted(-DiscRim, -DiscRim, DiscRim, DiscRim));
+        return;
+    }
     painter.setPen(QPen(outline, 1.0));
     painter.setBrush(fill);
     painter.drawEllipse(box);
@@ -358,7 +369,7 @@ const QImage& ViewRenderer::Disc(const DiscKey& key) const {
     const QPointF at(reach + key.QuarterX / 4.0, reach + key.QuarterY / 4.0);
     const double r = key.Radius;
     PaintDisc(painter, QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r), QColor::fromRgba(key.Fill),
-              QColor::fromRgba(key.Outline), key.Ring);
+              QColor::fromRgba(key.Outline), key.Ring, key.Rim);
     painter.end();
     return discs_.emplace(key, std::move(sprite)).first->second;
 }
@@ -407,11 +418,12 @@ void ViewRenderer::Overlay(QPainter* painter, std::vector<QRect>* area, QSize si
     const Vector2& centre = paths.CentreOfMass();
     const QRectF image(QPointF(0, 0), QSizeF(size));
     const auto disc = [&](const Vector2& position, int32_t radius, const QColor& fill, const QColor& outline,
-                          double ring) {
+                          double ring, bool rim) {
         const QPointF at = transform.ToImage(InFrame(state, position, centre));
         const double r = DiscRadius(radius, transform.Zoom());
         const QRectF box(at.x() - r, at.y() - r, 2 * r, 2 * r);
-        const QRectF outer = box.adjusted(-ring - 1, -ring - 1, ring + 1, ring + 1);
+        const double beyond = std::max(ring, DiscRim) + 1;
+        const QRectF outer = box.adjusted(-beyond, -beyond, beyond, beyond);
         if (!outer.intersects(image)) {
             return;
         }
@@ -430,25 +442,31 @@ void ViewRenderer::Overlay(QPainter* painter, std::vector<QRect>* area, QSize si
                               r,
                               ring,
                               static_cast<int>(quarterX - 4 * x),
-                              static_cast<int>(quarterY - 4 * y)};
+                              static_cast<int>(quarterY - 4 * y),
+                              rim};
             const int reach = SpriteReach(r, ring);
             painter->drawImage(QPointF(static_cast<double>(x - reach), static_cast<double>(y - reach)),
                                Disc(key));
             return;
         }
-        PaintDisc(*painter, box, fill, outline, ring);
+        PaintDisc(*painter, box, fill, outline, ring, rim);
     };
-    for (int body = 1; body <= paths.BodyCount(); ++body) {
-        const QColor fill = BodyColour(body, state.Names);
-        disc(paths.Position(body), paths.Radius(body), fill, OutlineColour(fill), 0.0);
-    }
     const bool halted = scene.Halt != nullptr && !scene.Halt->IsEmpty();
+    // The rims first, so that none cuts into a disc.
+    for (const bool rim : {true, false}) {
+        for (int body = 1; body <= paths.BodyCount(); ++body) {
+            const QColor fill = BodyColour(body, state.Names);
+            disc(paths.Position(body), paths.Radius(body), fill, OutlineColour(fill), 0.0, rim);
+        }
+    }
     if (halted) {
         // Red over their own colours, with a ring that sets them apart from any body's colour.
         const QColor red = Colour(HaltRed);
-        for (const ClosePair& pair : *scene.Halt) {
-            disc(pair.FirstAt, paths.Radius(pair.First), red, OutlineColour(red), 4.0);
-            disc(pair.SecondAt, paths.Radius(pair.Second), red, OutlineColour(red), 4.0);
+        for (const bool rim : {true, false}) {
+            for (const ClosePair& pair : *scene.Halt) {
+                disc(pair.FirstAt, paths.Radius(pair.First), red, OutlineColour(red), 4.0, rim);
+                disc(pair.SecondAt, paths.Radius(pair.Second), red, OutlineColour(red), 4.0, rim);
+            }
         }
     }
     const QFont font = TextFont(size);

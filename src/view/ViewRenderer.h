@@ -101,10 +101,11 @@ private:
         double Ring;
         int QuarterX;
         int QuarterY;
+        bool Rim; // the white rim beneath it only
         bool operator<(const DiscKey& other) const {
-            return std::tie(Fill, Outline, Radius, Ring, QuarterX, QuarterY) <
+            return std::tie(Fill, Outline, Radius, Ring, QuarterX, QuarterY, Rim) <
                    std::tie(other.Fill, other.Outline, other.Radius, other.Ring, other.QuarterX,
-                            other.QuarterY);
+                            other.QuarterY, other.Rim);
         }
     };
     const QImage& Disc(const DiscKey& key) const;
