@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -210,6 +211,40 @@ TEST_F(TeachingViewTest, ZoomKeysZoomAboutTheCentreAndFitBringsAFarBodyIn) {
     EXPECT_TRUE(std::abs(far.x() - (size.width() - margin)) < 2 ||
                 std::abs(far.y() - (size.height() - margin)) < 2)
         << far.x() << ", " << far.y();
+}
+
+TEST_F(TeachingViewTest, FitBeforeTheRunKeepsTheFigureEightInTheWindow) {
+    window->QueueOpen(NEBULOR_SCENES_DIR "/osmica.nbl");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.Simulation.BodyCount == 3; }));
+    Action("Sledi1")->trigger();
+    // The bodies start on a short line across the eight's middle: fitted to them alone, the eight would
+    // leave the window.
+    Press(Qt::Key_0, Qt::ControlModifier);
+    const ViewState fitted = view->State();
+    const QSize size = ui->DrawingSurface->size();
+
+    window->StartRun();
+    ui->RunControl->SetSpeed(RunController::MaxSpeed);
+    for (int tick = 0; tick < 100; ++tick) {
+        ui->RunControl->Tick();
+    }
+    ASSERT_EQ(view->Paths().Steps(), 10000);
+    EXPECT_EQ(view->State().Zoom, fitted.Zoom);
+    const ViewTransform transform(view->State(), size);
+    double left = size.width();
+    double right = 0;
+    for (const PathPiece& piece : view->Paths().Pieces()) {
+        for (int row = 0; row < piece.Rows; ++row) {
+            for (int body = 1; body <= 3; ++body) {
+                const QPointF at = transform.ToImage(piece.Points[row * view->Paths().Stride() + body]);
+                ASSERT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(at)) << at.x() << ", " << at.y();
+                left = std::min(left, at.x());
+                right = std::max(right, at.x());
+            }
+        }
+    }
+    // And it fills the window's width, but for the margins.
+    EXPECT_GT(right - left, size.width() - 3 * FitMargin(size));
 }
 
 TEST_F(TeachingViewTest, TheWheelZoomsAboutThePointerAndALeftDragPans) {

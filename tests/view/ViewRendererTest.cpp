@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace nebulor {
 namespace {
@@ -227,6 +228,35 @@ TEST(ViewRendererTest, TheCentreOfMassFrameKeepsTheMassCentreAtTheImageCentre) {
     EXPECT_GT(Inked(fixed, QRect(230, 80, 60, 30)), 30);
 }
 
+TEST(ViewRendererTest, AfterALongRunPathsBreakWhereTheStoreDroppedRevolutions) {
+    // Round a circle of 100 every 997 steps, for long enough that the store thins: a dropped stretch holds
+    // several revolutions, and its ends are joined by nothing, least of all a chord across the circle.
+    constexpr int64_t Period = 997;
+    const auto around = [](int64_t step) {
+        const double angle = 2 * std::numbers::pi * static_cast<double>(step % Period) / Period;
+        return Vector2{100 * std::cos(angle), 100 * std::sin(angle)};
+    };
+    HandMovedBodies bodies({Still(0, 0, 0), {0.0, 0, around}});
+    PathStore paths;
+    paths.Begin(bodies.state);
+    bodies.Steps(3'000'000, paths);
+    ASSERT_GT(paths.Pieces().back().FirstStep - paths.Pieces().front().FirstStep,
+              static_cast<int64_t>(paths.Pieces().size()) * paths.PieceSteps());
+    ViewState state;
+    state.Trails = true;
+    const QSize size(300, 300);
+    const QImage image = Render(state, paths, ViewScene{}, size);
+    int inside = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const double r = std::hypot(x + 0.5 - 150, y + 0.5 - 150);
+            inside += r > 12 && r < 90 && image.pixel(x, y) != qRgb(255, 255, 255);
+        }
+    }
+    EXPECT_EQ(inside, 0);
+    EXPECT_GT(Inked(image, image.rect()), 1000);
+}
+
 // The figure-eight of three equal bodies, in the table's units.
 SimulationState FigureEight() {
     SimulationState state;
@@ -383,6 +413,33 @@ TEST(ViewRendererTest, TheOverlayDrawsOnlyWithinTheAreaItTellsOf) {
     // And it is not the whole image: the body far off to the right adds nothing.
     EXPECT_LT(area.boundingRect().width() * area.boundingRect().height() / 2, size.width() * size.height());
     EXPECT_FALSE(area.contains(QPoint(200, 20)));
+}
+
+TEST(ViewRendererTest, TheRegionToRepaintIsEveryTileThatARectTouches) {
+    const QSize size(40, 40); // tiles of 16: two whole columns and rows, and one of 8 pixels
+    struct Case {
+        const char* name;
+        std::vector<QRect> rects;
+        QRegion expected;
+    };
+    const Case cases[] = {
+        {"nothing", {}, QRegion()},
+        {"within one tile", {QRect(3, 3, 4, 4)}, QRegion(0, 0, 16, 16)},
+        {"across four tiles", {QRect(10, 10, 10, 10)}, QRegion(0, 0, 32, 32)},
+        {"partly outside", {QRect(-5, -5, 10, 10)}, QRegion(0, 0, 16, 16)},
+        {"the short tiles at the edge", {QRect(35, 35, 10, 10)}, QRegion(32, 32, 8, 8)},
+        {"wholly outside", {QRect(50, 0, 5, 5), QRect(0, -9, 5, 5)}, QRegion()},
+        {"apart", {QRect(1, 1, 2, 2), QRect(33, 17, 2, 2)}, QRegion(0, 0, 16, 16) + QRegion(32, 16, 8, 16)},
+        {"overlapping, one row", {QRect(1, 1, 20, 2), QRect(18, 2, 20, 2)}, QRegion(0, 0, 40, 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same pixels, however QRegion splits them into rectangles.
+        const QRegion region = TileRegion(c.rects, size);
+        EXPECT_TRUE(region.xored(c.expected).isEmpty())
+            << region.boundingRect().x() << ", " << region.boundingRect().y() << ", "
+            << region.boundingRect().width() << " x " << region.boundingRect().height();
+    }
 }
 
 } // namespace
