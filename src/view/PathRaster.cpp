@@ -148,6 +148,9 @@ QRect PathRaster::DrawSegment(int body, const QPointF& start, const QPointF& end
     int low = acrossLimit;
     int high = -1;
     const auto coverageOf = [](double share) { return static_cast<int>(share * 255.0 + 0.5); };
+    // Held here, so that the stores into the pixels do not make the compiler fetch them again each time.
+    QRgb* const pixels = pixels_;
+    uint16_t* const marks = marks_.data();
     const std::size_t alongStep = steep ? static_cast<std::size_t>(stride_) : 1;
     const std::size_t acrossStep = steep ? 1 : static_cast<std::size_t>(stride_);
     for (int along = first; along <= last; ++along) {
@@ -168,7 +171,7 @@ QRect PathRaster::DrawSegment(int body, const QPointF& start, const QPointF& end
                 coverage = coverageOf(bottom - across);
             }
             if (coverage > 0) {
-                Deposit(pixels_[index], marks_[index], coverage, body, colour);
+                Deposit(pixels[index], marks[index], coverage, body, colour);
             }
         }
         low = std::min(low, nearest);

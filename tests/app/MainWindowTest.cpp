@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -114,12 +115,37 @@ TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
 
 TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
     const QList<QAction*> bar = window.menuBar()->actions();
-    ASSERT_EQ(bar.size(), 3);
+    ASSERT_EQ(bar.size(), 4);
     EXPECT_EQ(bar[0]->text(), QStringLiteral("&Datoteka"));
     EXPECT_EQ(bar[1]->text(), QStringLiteral("&Nastavitve"));
     EXPECT_EQ(bar[1]->menu(), nullptr);
-    EXPECT_EQ(bar[2]->text(), QStringLiteral("&Pomoč"));
-    EXPECT_EQ(bar[2]->menu(), nullptr);
+    EXPECT_EQ(bar[2]->text(), QStringLiteral("Po&gled"));
+    ASSERT_NE(bar[2]->menu(), nullptr);
+    EXPECT_EQ(bar[3]->text(), QStringLiteral("&Pomoč"));
+    EXPECT_EQ(bar[3]->menu(), nullptr);
+    const QList<QAction*> view = bar[2]->menu()->actions();
+    ASSERT_EQ(view.size(), 8);
+    const struct {
+        const char* text;
+        bool checkable;
+        QKeySequence key;
+    } items[] = {
+        {"&Sledi", true, {}},
+        {"&Imena in barve", true, {}},
+        {"&Težiščni sistem", true, {}},
+        {"Me&rilo", true, {}},
+        {"", false, {}},
+        {"&Povečaj", false, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {"Pom&anjšaj", false, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {"Prilago&di", false, QKeySequence(Qt::CTRL | Qt::Key_0)},
+    };
+    for (int i = 0; i < view.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(view[i]->isSeparator(), *items[i].text == 0);
+        EXPECT_EQ(view[i]->text(), QString::fromUtf8(items[i].text));
+        EXPECT_EQ(view[i]->isCheckable(), items[i].checkable);
+        EXPECT_EQ(view[i]->shortcut(), items[i].key);
+    }
     const QList<QAction*> file = bar[0]->menu()->actions();
     ASSERT_EQ(file.size(), 5);
     EXPECT_EQ(file[0]->text(), QStringLiteral("&Odpri"));
