@@ -6,20 +6,39 @@
 #     at the same time;
 #   - the physics alone: step_benchmark's TickPhysics/25, CPU time of one tick of 100 steps, at 50 ticks
 #     a second.
-#   - with VIEW (a comma-separated list of trails, names, com, scale as --view takes it), the same program
-#     and scene in the teaching view with those items on, on a third Xvfb, at the same time.
-# Each figure is CPU time (user + system, /proc/PID/stat) as a percentage of one core. The targets are
-# program <= 1.1 x (physics + bare frame), and in the teaching view <= 1.5 x the program.
+# Each figure is CPU time (user + system, /proc/PID/stat) as a percentage of one core. The target is
+# program <= 1.1 x (physics + bare frame).
 #
-#   bench/frame_cost.sh [BUILD_DIR] [SECONDS] [RUNS] [SCENE] [VIEW]
+# With --meritve, a second program runs beside the first on an Xvfb of its own, the same scene at the same
+# speed on the same surface, with the Meritve panel and its graph shown (it remembers them from a
+# configuration folder of its own, the graph on the kinetic energy, a curve that every scene has); the
+# target is that program <= 1.15 x the first.
+#
+# With --view LIST (a comma-separated list of trails, names, com and scale, as the picture's --view takes
+# it), another program runs beside the first likewise, in the teaching view with those items on; the
+# target is that program <= 1.5 x the first.
+#
+#   bench/frame_cost.sh [--meritve] [--view LIST] [BUILD_DIR] [SECONDS] [RUNS] [SCENE]
 set -euo pipefail
 [ -n "${TRACE:-}" ] && set -x
 
+meritve=
+view=
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --meritve) meritve=1 ;;
+    --view)
+        view=$2
+        shift
+        ;;
+    *) break ;;
+    esac
+    shift
+done
 build=$(realpath "${1:-build/release}")
 seconds=${2:-20}
 runs=${3:-3}
 scene=$(realpath "${4:-$(dirname "$0")/../scenes/obroci.nbl}")
-view=${5:-}
 clock=$(getconf CLK_TCK)
 
 home=$(mktemp -d)
@@ -63,34 +82,42 @@ physics_us=$("$build/bench/step_benchmark" --benchmark_filter='^TickPhysics/25$'
 physics=$(awk -v us="$physics_us" 'BEGIN { printf "%.2f", us * 50 / 1e4 }')
 echo "physics floor: TickPhysics/25 takes ${physics_us} us of CPU a tick: ${physics} % of a core at 50 ticks a second"
 
-# Starts the program with the scene on its own Xvfb, its settings in a home of its own, the surface
-# 1920 x 1080, and presses Start at speed 100; its pid in $launched, its display in $started.
-launch() {
-    local home=$1
-    start_display
-    DISPLAY=":$started" HOME="$home" XDG_CONFIG_HOME="$home/.config" "$build/nebulor" "$scene" >/dev/null 2>&1 &
-    launched=$!
-    children+=("$launched")
-    export DISPLAY=":$started"
+# Starts the program on display $1 with configuration folder $2, makes its surface 1920 x 1080 and starts
+# the scene at speed 100; its process in $started_program.
+start_program() {
+    DISPLAY=":$1" HOME="$home" XDG_CONFIG_HOME="$2" "$build/nebulor" "$scene" >/dev/null 2>&1 &
+    started_program=$!
+    children+=("$started_program")
     local window width height
-    window=$(xdotool search --all --sync --onlyvisible --pid "$launched" --name '^Nebulor' | head -n 1)
+    window=$(DISPLAY=":$1" xdotool search --all --sync --onlyvisible --pid "$started_program" --name '^Nebulor' | head -n 1)
     sleep 1
     # The surface fills the window below the menu bar: make it 1920 x 1080.
-    read -r width height < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH/ { w = $2 } /HEIGHT/ { h = $2 } END { print w, h }')
+    read -r width height < <(DISPLAY=":$1" xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH/ { w = $2 } /HEIGHT/ { h = $2 } END { print w, h }')
     menu=$((height - 400))
-    xdotool windowsize --sync "$window" 1920 $((1080 + menu))
+    DISPLAY=":$1" xdotool windowsize --sync "$window" 1920 $((1080 + menu))
     sleep 1
     # The speed bar has the focus from the start: End sets it to 100, then Tab and Space press Start.
-    xdotool windowfocus --sync "$window" key End Tab space
+    DISPLAY=":$1" xdotool windowfocus --sync "$window" key End Tab space
     sleep 1
 }
 
-launch "$home"
-program=$launched
+start_display
 program_display=$started
+start_display
+bare_display=$started
+
+mkdir -p "$home/plain" "$home/meritve/nebulor" "$home/view/nebulor"
+start_program "$program_display" "$home/plain"
+program=$started_program
+if [ -n "$meritve" ]; then
+    printf '[Meritve]\nprikazane=true\ngraf=1\n' >"$home/meritve/nebulor/nebulor.conf"
+    start_display
+    meritve_display=$started
+    start_program "$meritve_display" "$home/meritve"
+    with_panel=$started_program
+fi
 if [ -n "$view" ]; then
     # The view's items as the window keeps them between runs.
-    mkdir -p "$home/view/.config/nebulor"
     {
         echo "[Pogled]"
         for item in trails:Sledi names:ImenaInBarve com:TeziscniSistem scale:Merilo; do
@@ -98,13 +125,13 @@ if [ -n "$view" ]; then
             *",${item%%:*},"*) echo "${item#*:}=true" ;;
             esac
         done
-    } >"$home/view/.config/nebulor/nebulor.conf"
-    launch "$home/view"
-    viewed=$launched
+    } >"$home/view/nebulor/nebulor.conf"
+    start_display
     view_display=$started
+    start_program "$view_display" "$home/view"
+    in_view=$started_program
 fi
-start_display
-bare_display=$started
+export DISPLAY=":$program_display"
 
 DISPLAY=":$bare_display" "$build/bench/bare_frame" 1920 1080 >/dev/null 2>&1 &
 bare=$!
@@ -112,10 +139,13 @@ children+=("$bare")
 sleep 3
 
 echo "each run: ${seconds} s, the program (surface 1920 x 1080 below a menu bar of ${menu} pixels) and the bare frame side by side"
+panel_ratios=()
+view_ratios=()
 for run in $(seq "$runs"); do
     p0=$(cpu_ticks "$program")
     b0=$(cpu_ticks "$bare")
-    [ -n "$view" ] && v0=$(cpu_ticks "$viewed")
+    [ -n "$meritve" ] && m0=$(cpu_ticks "$with_panel")
+    [ -n "$view" ] && v0=$(cpu_ticks "$in_view")
     sleep "$seconds"
     p1=$(cpu_ticks "$program")
     b1=$(cpu_ticks "$bare")
@@ -123,22 +153,41 @@ for run in $(seq "$runs"); do
     bare_cpu=$(percent $((b1 - b0)) "$seconds")
     ratio=$(awk -v p="$program_cpu" -v b="$bare_cpu" -v f="$physics" 'BEGIN { printf "%.2f", p / (b + f) }')
     echo "run $run: program ${program_cpu} %, bare frame ${bare_cpu} %, physics ${physics} %: program / (physics + bare frame) = ${ratio}"
+    if [ -n "$meritve" ]; then
+        m1=$(cpu_ticks "$with_panel")
+        panel_cpu=$(percent $((m1 - m0)) "$seconds")
+        panel_ratio=$(awk -v m="$panel_cpu" -v p="$program_cpu" 'BEGIN { printf "%.3f", m / p }')
+        panel_ratios+=("$panel_ratio")
+        echo "run $run: with Meritve ${panel_cpu} %, without ${program_cpu} %: with / without = ${panel_ratio}"
+    fi
     if [ -n "$view" ]; then
-        v1=$(cpu_ticks "$viewed")
+        v1=$(cpu_ticks "$in_view")
         view_cpu=$(percent $((v1 - v0)) "$seconds")
-        view_ratio=$(awk -v v="$view_cpu" -v p="$program_cpu" 'BEGIN { printf "%.2f", v / p }')
-        echo "run $run: teaching view ($view) ${view_cpu} %: view / program = ${view_ratio}"
+        view_ratio=$(awk -v v="$view_cpu" -v p="$program_cpu" 'BEGIN { printf "%.3f", v / p }')
+        view_ratios+=("$view_ratio")
+        echo "run $run: in the view ($view) ${view_cpu} %, plain ${program_cpu} %: view / plain = ${view_ratio}"
     fi
 done
-# A run that halted part way would cost nothing and prove nothing.
-gone() {
-    ! DISPLAY=":$2" xdotool search --all --onlyvisible --pid "$1" --name '^Nebulor' >/dev/null
+summary() {
+    printf '%s\n' "${@:2}" | sort -n | awk -v what="$1" '{ r[NR] = $1 } END {
+        printf "%s over %d runs: min %s, median %s, max %s\n", what, NR, r[1],
+            (NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2), r[NR] }'
 }
-if gone "$program" "$program_display" || { [ -n "$view" ] && gone "$viewed" "$view_display"; }; then
-    echo "the program's window is gone" >&2
+[ -n "$meritve" ] && summary "with / without Meritve" "${panel_ratios[@]}"
+[ -n "$view" ] && summary "view / plain" "${view_ratios[@]}"
+# A run that halted part way would cost nothing and prove nothing.
+shown() {
+    DISPLAY=":$2" xdotool search --all --onlyvisible --pid "$1" --name '^Nebulor' >/dev/null 2>&1
+}
+if ! shown "$program" "$program_display" || { [ -n "$meritve" ] && ! shown "$with_panel" "$meritve_display"; } ||
+    { [ -n "$view" ] && ! shown "$in_view" "$view_display"; }; then
+    echo "a program's window is gone" >&2
     exit 1
 fi
 import -display ":$program_display" -window root "${FRAME_COST_SCREENSHOT:-/dev/null}" 2>/dev/null || true
+if [ -n "$meritve" ]; then
+    import -display ":$meritve_display" -window root "${FRAME_COST_MERITVE_SCREENSHOT:-/dev/null}" 2>/dev/null || true
+fi
 if [ -n "$view" ]; then
     import -display ":$view_display" -window root "${FRAME_COST_VIEW_SCREENSHOT:-/dev/null}" 2>/dev/null || true
 fi

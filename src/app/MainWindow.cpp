@@ -2,6 +2,7 @@
 
 #include "app/DataFiles.h"
 #include "app/HelpWindow.h"
+#include "app/MeasurementsPanel.h"
 #include "app/SpeedBar.h"
 #include "app/SurfaceDescription.h"
 #include "app/SurfaceView.h"
@@ -112,6 +113,9 @@ void MainWindow::CreateMenu() {
 void MainWindow::CreateViewMenu() {
     QMenu* viewMenu = Named(menuBar()->addMenu(QStringLiteral("Po&gled")), "Pogled1");
     AddTeachingViewItems(*viewMenu, *teachingView_);
+    viewMenu->addSeparator();
+    measurementsPanel_ = new MeasurementsPanel(state_, *runControl_, this);
+    viewMenu->addAction(measurementsPanel_->toggleViewAction());
 }
 
 const ViewState& MainWindow::CurrentView() const {
@@ -170,6 +174,7 @@ void MainWindow::SetUpAtStart() {
     SetDefaultState(state_.Simulation);
     ReadDecimalSeparator();
     teachingView_->BeginPaths();
+    measurementsPanel_->ShowStartConfiguration();
 }
 
 void MainWindow::RedrawAtNewSize() {
@@ -230,6 +235,7 @@ void MainWindow::ShowStartConfiguration() {
     state_.Drawing.RedrawBodies(drawingSurface_->width(), drawingSurface_->height(), 0);
     ShowSurface();
     teachingView_->BeginPaths();
+    measurementsPanel_->ShowStartConfiguration();
 }
 
 void MainWindow::ReadDecimalSeparator() {

@@ -15,6 +15,7 @@ namespace nebulor {
 
 class BevelPanel;
 class HelpWindow;
+class MeasurementsPanel;
 class SettingsDialog;
 class SurfaceView;
 class TeachingView;
@@ -87,7 +88,8 @@ private:
 
     void SetUpAtStart();
     void CreateMenu();
-    // Pogled: what the window shows besides the Parts' picture.
+    // Pogled: what the window shows besides the run's picture. Every item of the menu is made here, in the
+    // menu's order.
     void CreateViewMenu();
     void CreateToolPanel();
     void LabelStopButton(StopAction action);
@@ -134,6 +136,7 @@ private:
     QAction* helpAction_ = nullptr;
     SettingsDialog* settingsDialog_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
+    MeasurementsPanel* measurementsPanel_ = nullptr;
 };
 
 } // namespace nebulor

@@ -33,6 +33,16 @@ void RunController::SetSpeed(int speed) {
     speed_ = std::clamp(speed, MinSpeed, MaxSpeed);
 }
 
+void RunController::SetFollower(StepDrawing* follower) {
+    if (follower_ != nullptr) {
+        RemoveFollower(*follower_);
+    }
+    follower_ = follower;
+    if (follower_ != nullptr) {
+        AddFollower(*follower_);
+    }
+}
+
 void RunController::AddFollower(StepDrawing& follower) {
     if (std::find(followers_.List.begin(), followers_.List.end(), &follower) == followers_.List.end()) {
         followers_.List.push_back(&follower);
@@ -45,10 +55,11 @@ void RunController::RemoveFollower(StepDrawing& follower) {
 
 void RunController::Start(int width, int height) {
     halt_ = ClosePairs();
+    stepsDone_ = 0;
     Enter(RunState::Running);
     run_.Begin(width, height);
-    emit RunBegun();
     emit SurfaceChanged();
+    emit RunBegun();
 }
 
 void RunController::PauseOrContinue() {
@@ -78,11 +89,13 @@ void RunController::Tick() {
             followers = &followers_;
         }
         const RunProgress progress = run_.Advance(speed_, followers);
+        stepsDone_ += progress.Steps;
         if (progress.Last.EndsRun()) {
             halt_ = progress.Last.Pairs;
             EndRun();
         }
         emit SurfaceChanged();
+        emit Advanced(progress.Last.Fault != nullptr);
         if (progress.Last.Fault != nullptr) {
             emit RunFailed(QString::fromUtf8(ArithmeticError(progress.Last.Fault).what()));
         }

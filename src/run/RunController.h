@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 class QTimer;
@@ -36,9 +37,14 @@ public:
     const ClosePairs& HaltingPairs() const { return halt_; }
     // Takes effect at the next tick; kept within MinSpeed..MaxSpeed.
     void SetSpeed(int speed);
+    // Steps taken since the last Start, one that ended the run included.
+    int64_t StepsDone() const { return stepsDone_; }
     // Told of every move of every step besides the picture, from the next tick on (SimulationRun::Advance's
-    // `paths`): the teaching view's paths, say. A follower must outlive its use here, or be taken back
-    // first; one added twice is told once.
+    // `paths`); nullptr for none. It must outlive its use here, or be taken back first. It takes the place
+    // of the one set before, beside those added.
+    void SetFollower(StepDrawing* follower);
+    // Followers besides that one, told in the order they were added: the teaching view's paths, say. The
+    // same terms; one added twice is told once.
     void AddFollower(StepDrawing& follower);
     void RemoveFollower(StepDrawing& follower);
 
@@ -54,11 +60,13 @@ public:
 
 signals:
     void RunStateChanged(nebulor::RunController::RunState state);
-    // Start has prepared a run: the state holds its start configuration (buffer 0, working velocities). Told
-    // before the surface is shown.
-    void RunBegun();
     // Something was drawn: the surface's changed area wants showing.
     void SurfaceChanged();
+    // Start has prepared a run: the state holds its start configuration (buffer 0, working velocities).
+    void RunBegun();
+    // A tick has advanced the run to StepsDone(). Where its last step met an arithmetic fault (failed), the
+    // state may lie past the last good step, StepsDone() - 1. Told before the failure is.
+    void Advanced(bool failed);
     // A tick failed, with the failure's message (an ArithmeticError's for a step's fault), as the error box
     // shows it; by value, so that it also reaches a receiver in another thread. By then the run has ended and
     // the surface has been shown.
@@ -84,6 +92,8 @@ private:
     // A run that waits to be continued: the Stop button offers Continue while Running is false.
     bool paused_ = false;
     int speed_ = StartSpeed;
+    int64_t stepsDone_ = 0;
+    StepDrawing* follower_ = nullptr;
     ClosePairs halt_;
     Followers followers_;
 };

@@ -124,7 +124,7 @@ TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
     EXPECT_EQ(bar[3]->text(), QStringLiteral("&Pomoč"));
     EXPECT_EQ(bar[3]->menu(), nullptr);
     const QList<QAction*> view = bar[2]->menu()->actions();
-    ASSERT_EQ(view.size(), 8);
+    ASSERT_EQ(view.size(), 10);
     const struct {
         const char* text;
         bool checkable;
@@ -138,6 +138,8 @@ TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
         {"&Povečaj", false, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
         {"Pom&anjšaj", false, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
         {"Prilago&di", false, QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {"", false, {}},
+        {"&Meritve", true, {}},
     };
     for (int i = 0; i < view.size(); ++i) {
         SCOPED_TRACE(i);
