@@ -1,7 +1,7 @@
 // Runs without a window against the bare step: the same steps of the same scene with no picture and no
-// output. Each pair runs one after the other, and the ratio is taken pair by pair, so that a machine whose
-// speed drifts still compares like with like. Peak memory of whole runs, each in a process of its own, at
-// two numbers of steps. Times are processor time.
+// output; the picture in the teaching view too. Each pair runs one after the other, and the ratio is taken
+// pair by pair, so that a machine whose speed drifts still compares like with like. Peak memory of whole
+// runs, each in a process of its own, at two numbers of steps. Times are processor time.
 //
 //   export_benchmark [--benchmark_filter=...]     (the ring scene from the source tree, or NEBULOR_SCENE)
 
@@ -10,6 +10,8 @@
 #include "scene/SceneReader.h"
 #include "simulation/IntegrationStep.h"
 #include "simulation/TableLoading.h"
+
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -147,6 +149,18 @@ void PictureWithTrailsAgainstBareSteps(benchmark::State& bench) {
     AgainstBareSteps(bench, request);
 }
 
+// The picture in the teaching view, zoomed to fit its paths. Target: at most 1.5 x the cost of the bare step.
+void PictureInViewAgainstBareSteps(benchmark::State& bench) {
+    ExportRequest request;
+    request.SceneFile = Scene();
+    request.PictureFile = Output("pogled.png");
+    request.View.Trails = true;
+    request.View.Names = true;
+    request.Fit = true;
+    request.Steps = bench.range(0);
+    AgainstBareSteps(bench, request);
+}
+
 // Peak resident memory of a whole run, in a child process of its own: the table every 100 steps and the
 // picture with trails together.
 void PeakMemory(benchmark::State& bench) {
@@ -179,7 +193,19 @@ void PeakMemory(benchmark::State& bench) {
 BENCHMARK(TrajectoryAgainstBareSteps)->Arg(1000000)->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK(QuantitiesEveryStepAgainstBareSteps)->Arg(1000000)->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK(PictureWithTrailsAgainstBareSteps)->Arg(100000)->Iterations(9)->Unit(benchmark::kSecond);
+BENCHMARK(PictureInViewAgainstBareSteps)->Arg(100000)->Iterations(9)->Unit(benchmark::kSecond);
 BENCHMARK(PeakMemory)->Arg(10000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 } // namespace nebulor
+
+int main(int argc, char* argv[]) {
+    // The teaching view's names need fonts, which need a QGuiApplication; the offscreen platform needs no
+    // display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -14,15 +14,27 @@
 # configuration folder of its own, the graph on the kinetic energy, a curve that every scene has); the
 # target is that program <= 1.15 x the first.
 #
-#   bench/frame_cost.sh [--meritve] [BUILD_DIR] [SECONDS] [RUNS] [SCENE]
+# With --view LIST (a comma-separated list of trails, names, com and scale, as the picture's --view takes
+# it), another program runs beside the first likewise, in the teaching view with those items on; the
+# target is that program <= 1.5 x the first.
+#
+#   bench/frame_cost.sh [--meritve] [--view LIST] [BUILD_DIR] [SECONDS] [RUNS] [SCENE]
 set -euo pipefail
 [ -n "${TRACE:-}" ] && set -x
 
 meritve=
-if [ "${1:-}" = --meritve ]; then
-    meritve=1
+view=
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --meritve) meritve=1 ;;
+    --view)
+        view=$2
+        shift
+        ;;
+    *) break ;;
+    esac
     shift
-fi
+done
 build=$(realpath "${1:-build/release}")
 seconds=${2:-20}
 runs=${3:-3}
@@ -94,7 +106,7 @@ program_display=$started
 start_display
 bare_display=$started
 
-mkdir -p "$home/plain" "$home/meritve/nebulor"
+mkdir -p "$home/plain" "$home/meritve/nebulor" "$home/view/nebulor"
 start_program "$program_display" "$home/plain"
 program=$started_program
 if [ -n "$meritve" ]; then
@@ -103,6 +115,21 @@ if [ -n "$meritve" ]; then
     meritve_display=$started
     start_program "$meritve_display" "$home/meritve"
     with_panel=$started_program
+fi
+if [ -n "$view" ]; then
+    # The view's items as the window keeps them between runs.
+    {
+        echo "[Pogled]"
+        for item in trails:Sledi names:ImenaInBarve com:TeziscniSistem scale:Merilo; do
+            case ",$view," in
+            *",${item%%:*},"*) echo "${item#*:}=true" ;;
+            esac
+        done
+    } >"$home/view/nebulor/nebulor.conf"
+    start_display
+    view_display=$started
+    start_program "$view_display" "$home/view"
+    in_view=$started_program
 fi
 export DISPLAY=":$program_display"
 
@@ -113,10 +140,12 @@ sleep 3
 
 echo "each run: ${seconds} s, the program (surface 1920 x 1080 below a menu bar of ${menu} pixels) and the bare frame side by side"
 panel_ratios=()
+view_ratios=()
 for run in $(seq "$runs"); do
     p0=$(cpu_ticks "$program")
     b0=$(cpu_ticks "$bare")
     [ -n "$meritve" ] && m0=$(cpu_ticks "$with_panel")
+    [ -n "$view" ] && v0=$(cpu_ticks "$in_view")
     sleep "$seconds"
     p1=$(cpu_ticks "$program")
     b1=$(cpu_ticks "$bare")
@@ -131,21 +160,34 @@ for run in $(seq "$runs"); do
         panel_ratios+=("$panel_ratio")
         echo "run $run: with Meritve ${panel_cpu} %, without ${program_cpu} %: with / without = ${panel_ratio}"
     fi
-done
-if [ -n "$meritve" ]; then
-    printf '%s\n' "${panel_ratios[@]}" | sort -n | awk '{ r[NR] = $1 } END {
-        printf "with / without Meritve over %d runs: min %s, median %s, max %s\n", NR, r[1],
-            (NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2), r[NR] }'
-fi
-# A run that halted part way would cost nothing and prove nothing.
-for pid in "$program" ${with_panel:-}; do
-    if ! xdotool search --all --onlyvisible --pid "$pid" --name '^Nebulor' >/dev/null 2>&1 &&
-        ! DISPLAY=":${meritve_display:-$program_display}" xdotool search --all --onlyvisible --pid "$pid" --name '^Nebulor' >/dev/null; then
-        echo "a program's window is gone" >&2
-        exit 1
+    if [ -n "$view" ]; then
+        v1=$(cpu_ticks "$in_view")
+        view_cpu=$(percent $((v1 - v0)) "$seconds")
+        view_ratio=$(awk -v v="$view_cpu" -v p="$program_cpu" 'BEGIN { printf "%.3f", v / p }')
+        view_ratios+=("$view_ratio")
+        echo "run $run: in the view ($view) ${view_cpu} %, plain ${program_cpu} %: view / plain = ${view_ratio}"
     fi
 done
+summary() {
+    printf '%s\n' "${@:2}" | sort -n | awk -v what="$1" '{ r[NR] = $1 } END {
+        printf "%s over %d runs: min %s, median %s, max %s\n", what, NR, r[1],
+            (NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2), r[NR] }'
+}
+[ -n "$meritve" ] && summary "with / without Meritve" "${panel_ratios[@]}"
+[ -n "$view" ] && summary "view / plain" "${view_ratios[@]}"
+# A run that halted part way would cost nothing and prove nothing.
+shown() {
+    DISPLAY=":$2" xdotool search --all --onlyvisible --pid "$1" --name '^Nebulor' >/dev/null 2>&1
+}
+if ! shown "$program" "$program_display" || { [ -n "$meritve" ] && ! shown "$with_panel" "$meritve_display"; } ||
+    { [ -n "$view" ] && ! shown "$in_view" "$view_display"; }; then
+    echo "a program's window is gone" >&2
+    exit 1
+fi
 import -display ":$program_display" -window root "${FRAME_COST_SCREENSHOT:-/dev/null}" 2>/dev/null || true
 if [ -n "$meritve" ]; then
     import -display ":$meritve_display" -window root "${FRAME_COST_MERITVE_SCREENSHOT:-/dev/null}" 2>/dev/null || true
+fi
+if [ -n "$view" ]; then
+    import -display ":$view_display" -window root "${FRAME_COST_VIEW_SCREENSHOT:-/dev/null}" 2>/dev/null || true
 fi

@@ -5,19 +5,20 @@ cmake_minimum_required(VERSION 3.22)
 
 # The folders from the bottom up: each may use only folders below it, so that no dependency runs up and
 # none goes round in a circle.
-set(order simulation measurements display files scene video export widgets settings run app)
+set(order simulation measurements display files scene view video export widgets settings run app)
 # Each folder and the folders it may include, itself among them.
 set(allowed_simulation simulation)
 set(allowed_measurements measurements simulation)
 set(allowed_display display simulation)
 set(allowed_files files)
 set(allowed_scene scene files simulation)
+set(allowed_view view display simulation)
 set(allowed_video video files)
-set(allowed_export export video measurements display scene files simulation)
+set(allowed_export export video view measurements display scene files simulation)
 set(allowed_widgets widgets files)
 set(allowed_settings settings widgets simulation)
 set(allowed_run run display simulation)
-set(allowed_app app run settings widgets export video measurements display scene files simulation)
+set(allowed_app app run settings widgets export video view measurements display scene files simulation)
 set(without_qt simulation measurements display files scene video)
 
 set(violations "")

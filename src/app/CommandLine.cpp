@@ -52,6 +52,7 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "  nebulor --trajectory IZHOD.csv --steps N [--every K] [--layout wide] [--elements] SCENA.nbl\n"
     "  nebulor --quantities IZHOD.csv --steps N [--every K] SCENA.nbl\n"
     "  nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
+    "  nebulor --picture IZHOD.png --steps N [--size ŠxV] --view IZBIRE [--fit] SCENA.nbl\n"
     "  nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] SCENA.nbl\n"
     "Program prebere sceno kot ukaz Odpri in jo N korakov poganja od začetne postavitve kot\n"
     "gumb Začni, z enakim računom: števila in slike so natanko taki kot v oknu. Več možnosti\n"
@@ -93,6 +94,17 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "ploščo z gumbi. Z --trails pokaže še poti teles, vsako v svoji svetli barvi: kjer leži\n"
     "telo, je vsaka slikovna pika taka kot v oknu, drugod so poti.\n"
     "\n"
+    "--view in --fit narišeta sliko v novem pogledu, kot ga ponuja meni Pogled v oknu: telesa\n"
+    "so glajeni krogi s temnim robom, vsaj 3 slikovne pike široki. --view sprejme z vejicami\n"
+    "ločen seznam izbir: trails (sled vsakega telesa, debela vsaj 2 slikovni piki), names\n"
+    "(vsako telo v svoji temni barvi, z imenom ob njem), com (težišče sistema v središču\n"
+    "slike) in scale (merilo v enotah dolžine tabele ter število korakov in čas v kotu).\n"
+    "--fit prilagodi povečavo in središče, da so na sliki vsa telesa in, s trails, vse njihove\n"
+    "poti, z robom okoli. Brez --fit je povečava 1:1. Tek, ki se ustavi ob bližnjem srečanju,\n"
+    "pokaže srečani telesi rdeči in vrstico, ki pove, kateri telesi sta se srečali v katerem\n"
+    "koraku. --trails velja le za sliko brez --view in --fit; --view in --fit veljata le za\n"
+    "sliko, video pokaže risalno površino.\n"
+    "\n"
     "--video zapiše video gibanja: po eno sličico v koraku 0, v vsakem K-tem koraku in v\n"
     "zadnjem koraku, vsako natanko tako, kot bi jo v tistem koraku zapisal --picture. Brez\n"
     "--every izbere K tako, da video pri F sličicah na sekundo (--fps, privzeto 30, od 1 do\n"
@@ -119,7 +131,9 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "  nebulor --video obroci.mp4 --steps 30000 --size 1280x720 \\\n"
     "      /usr/share/nebulor/scenes/obroci.nbl\n"
     "  nebulor --quantities energija.csv --trajectory planeti.csv --elements \\\n"
-    "      --steps 20000 --every 100 /usr/share/nebulor/scenes/soncni-sistem.nbl\n");
+    "      --steps 20000 --every 100 /usr/share/nebulor/scenes/soncni-sistem.nbl\n"
+    "  nebulor --picture prosojnica.png --steps 20000 --size 1920x1080 \\\n"
+    "      --view trails,names,scale --fit /usr/share/nebulor/scenes/obroci.nbl\n");
 
 // Digits only, from 1 up: the count of steps or of steps between rows.
 std::optional<int64_t> ReadPositiveCount(const QString& text) {
@@ -191,13 +205,21 @@ CommandLine::CommandLine()
           QStringLiteral("layout"),
           QStringLiteral("Razporeditev tabele: long, vrstica za vsako telo in korak (privzeto), ali wide, "
                          "vrstica za vsak korak."),
-          QStringLiteral("razporeditev")) {
+          QStringLiteral("razporeditev")),
+      view_(QStringLiteral("view"),
+            QStringLiteral("Sliko nariše v novem pogledu z izbirami trails, names, com in scale, ločenimi z "
+                           "vejicami."),
+            QStringLiteral("izbire")),
+      fit_(QStringLiteral("fit"),
+           QStringLiteral("Povečavo slike v novem pogledu prilagodi, da so na njej vsa telesa in njihove "
+                          "poti.")) {
     // Qt's options are written with one dash (-platform), so a single dash starts a long option here too.
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.setApplicationDescription(
         QStringLiteral("Nebulor: animacija nebesnih teles pod vplivom medsebojne gravitacije."));
-    for (const QCommandLineOption& option : {help_, version_, trajectory_, quantities_, picture_, video_,
-                                             steps_, every_, layout_, elements_, fps_, trails_, size_}) {
+    for (const QCommandLineOption& option :
+         {help_, version_, trajectory_, quantities_, picture_, video_, steps_, every_, layout_, elements_,
+          fps_, trails_, size_, view_, fit_}) {
         parser_.addOption(option);
     }
     parser_.addPositionalArgument(QStringLiteral("datoteka"),
@@ -269,7 +291,7 @@ ExportRequest CommandLine::ReadExport() const {
                   QStringLiteral("--%1 velja le za tabeli in video (--trajectory, --quantities, --video)."));
     RefuseWithout(trajectory, {&layout_, &elements_},
                   QStringLiteral("--%1 velja le za tabelo gibanja (--trajectory)."));
-    RefuseWithout(picture, {&trails_}, QStringLiteral("--%1 velja le za sliko (--picture)."));
+    RefuseWithout(picture, {&trails_, &view_, &fit_}, QStringLiteral("--%1 velja le za sliko (--picture)."));
     RefuseWithout(video, {&fps_}, QStringLiteral("--%1 velja le za video (--video)."));
     RefuseWithout(picture || video, {&size_},
                   QStringLiteral("--%1 velja le za sliko in video (--picture, --video)."));
@@ -294,6 +316,14 @@ ExportRequest CommandLine::ReadExport() const {
     if (picture) {
         request.PictureFile = FileNameBytes(parser_.value(picture_));
         request.Trails = parser_.isSet(trails_);
+        if (parser_.isSet(view_)) {
+            request.View = ViewChoices();
+        }
+        request.Fit = parser_.isSet(fit_);
+        if (request.Trails && (parser_.isSet(view_) || request.Fit)) {
+            Refuse(QStringLiteral("--trails velja le za sliko brez --view in --fit; poti v novem pogledu "
+                                  "pokaže --view trails."));
+        }
     }
     if (parser_.isSet(size_)) {
         const auto size = ReadSize(parser_.value(size_));
@@ -357,7 +387,7 @@ void CommandLine::RefuseWithout(bool owner, std::initializer_list<const QCommand
 
 void CommandLine::RefuseExportOptionsAlone() const {
     for (const QCommandLineOption* option :
-         {&steps_, &every_, &layout_, &elements_, &fps_, &trails_, &size_}) {
+         {&steps_, &every_, &layout_, &elements_, &fps_, &trails_, &size_, &view_, &fit_}) {
         if (parser_.isSet(*option)) {
             Refuse(QStringLiteral("--%1 velja le za tek brez okna (--trajectory, --quantities, --picture ali "
                                   "--video).")
@@ -374,6 +404,26 @@ int64_t CommandLine::PositiveCount(const QCommandLineOption& option) const {
                    .arg(text, option.names().front()));
     }
     return *count;
+}
+
+ViewState CommandLine::ViewChoices() const {
+    ViewState view;
+    for (const QString& word : parser_.values(view_).join(QLatin1Char(',')).split(QLatin1Char(','))) {
+        const QString choice = word.trimmed();
+        if (choice == QLatin1String("trails")) {
+            view.Trails = true;
+        } else if (choice == QLatin1String("names")) {
+            view.Names = true;
+        } else if (choice == QLatin1String("com")) {
+            view.CentreOfMass = true;
+        } else if (choice == QLatin1String("scale")) {
+            view.Scale = true;
+        } else if (!choice.isEmpty()) {
+            Refuse(QStringLiteral("Izbira »%1« za --view ni znana; izbire so trails, names, com in scale.")
+                       .arg(choice));
+        }
+    }
+    return view;
 }
 
 void CommandLine::AnswerHelp() const {

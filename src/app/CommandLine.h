@@ -50,6 +50,8 @@ private:
     // Refuses each option given that only `owner` takes, when `owner` is not given.
     void RefuseWithout(bool owner, std::initializer_list<const QCommandLineOption*> options,
                        const QString& refusal) const;
+    // --view trails,names,com,scale: the teaching view's choices, any of them, in any order.
+    ViewState ViewChoices() const;
 
     QCommandLineParser parser_;
     // Qt's own help option brings --help-all, which would list only a debugger option of Qt's, in English.
@@ -66,6 +68,8 @@ private:
     QCommandLineOption video_;
     QCommandLineOption fps_;
     QCommandLineOption layout_;
+    QCommandLineOption view_;
+    QCommandLineOption fit_;
 };
 
 } // namespace nebulor

@@ -6,7 +6,9 @@
 #include "app/SpeedBar.h"
 #include "app/SurfaceDescription.h"
 #include "app/SurfaceView.h"
+#include "app/TeachingView.h"
 #include "app/UserLocale.h"
+#include "app/ViewMenu.h"
 #include "files/ErrorSentence.h"
 #include "widgets/Announcer.h"
 #include "widgets/BevelPanel.h"
@@ -77,6 +79,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     drawingSurface_ = Named(new SurfaceView(state_.Display, this), "Slika");
     drawingSurface_->SetWords([this] { return SurfaceWordsNow(); });
     setCentralWidget(drawingSurface_);
+    teachingView_ = new TeachingView(state_, *drawingSurface_, *runControl_, this);
     CreateToolPanel();
     CreateMenu();
     ShowRunState(runControl_->State());
@@ -121,8 +124,14 @@ void MainWindow::CreateMenu() {
 
 void MainWindow::CreateViewMenu() {
     QMenu* viewMenu = Named(menuBar()->addMenu(QStringLiteral("Po&gled")), "Pogled1");
+    AddTeachingViewItems(*viewMenu, *teachingView_);
+    viewMenu->addSeparator();
     measurementsPanel_ = new MeasurementsPanel(state_, *runControl_, this);
     viewMenu->addAction(measurementsPanel_->toggleViewAction());
+}
+
+const ViewState& MainWindow::CurrentView() const {
+    return teachingView_->State();
 }
 
 void MainWindow::CreateToolPanel() {
@@ -179,6 +188,7 @@ void MainWindow::SetUpAtStart() {
     StopRun();
     SetDefaultState(state_.Simulation);
     ReadDecimalSeparator();
+    teachingView_->BeginPaths();
     measurementsPanel_->ShowStartConfiguration();
 }
 
@@ -270,6 +280,7 @@ void MainWindow::ShowStartConfiguration() {
     state_.Simulation.CurrentBuffer = 0;
     state_.Drawing.RedrawBodies(drawingSurface_->width(), drawingSurface_->height(), 0);
     ShowSurface();
+    teachingView_->BeginPaths();
     measurementsPanel_->ShowStartConfiguration();
 }
 

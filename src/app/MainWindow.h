@@ -4,6 +4,7 @@
 #include "app/SurfaceDescription.h"
 #include "run/RunController.h"
 #include "simulation/TableLoading.h"
+#include "view/ViewState.h"
 
 #include <QMainWindow>
 
@@ -22,6 +23,7 @@ class HelpWindow;
 class MeasurementsPanel;
 class SettingsDialog;
 class SurfaceView;
+class TeachingView;
 
 // The main window: the drawing surface, the tool panel with the run controls, and the menu. Its handlers are
 // grouped by subject: start-up, window and run controls (MainWindow.cpp), scene files (FileCommands.cpp)
@@ -63,6 +65,10 @@ public:
 
     // The decimal separator of the user's locale, read again when the system announces a change.
     void ReadDecimalSeparator();
+
+    // What the drawing surface shows now: the teaching view's choices, zoom and pan; plain (IsPlain) while
+    // the window shows the surface itself.
+    const ViewState& CurrentView() const;
 
     QString HelpFileName() const { return helpFile_; }
     // Offered in the file dialogs' side bar.
@@ -131,6 +137,7 @@ private:
     Announcer* announcer_ = nullptr;
 
     SurfaceView* drawingSurface_ = nullptr;
+    TeachingView* teachingView_ = nullptr;
     BevelPanel* toolPanel_ = nullptr;
     BevelPanel* runButtons_ = nullptr;
     QPushButton* startButton_ = nullptr;

@@ -88,26 +88,45 @@ QRegion SurfaceView::FocusMarkRegion() const {
            QRegion(rect().adjusted(FocusMarkWidth, FocusMarkWidth, -FocusMarkWidth, -FocusMarkWidth));
 }
 
+void SurfaceView::ShowInstead(std::function<void(QPainter&, const QRegion&)> paint) {
+    instead_ = std::move(paint);
+    // The surface's changes meanwhile were not shown.
+    TakeChangedRegion();
+    update();
+}
+
 void SurfaceView::ShowChanges() {
     const QRegion changed = TakeChangedRegion();
-    if (!changed.isEmpty()) {
+    if (!changed.isEmpty() && !instead_) {
         update(changed);
     }
 }
 
 void SurfaceView::PaintChanges() {
     const QRegion changed = TakeChangedRegion();
-    if (!changed.isEmpty()) {
+    if (!changed.isEmpty() && !instead_) {
         repaint(changed);
     }
 }
 
 void SurfaceView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    if (instead_) {
+        instead_(painter, event->region());
+    } else {
+        PaintSurface(painter, event->region());
+    }
+    // Over the picture, only on the screen: the surface itself never holds it.
+    if (hasFocus() && event->region().intersects(FocusMarkRegion())) {
+        PaintFocusMark(painter, rect(), palette());
+    }
+}
+
+void SurfaceView::PaintSurface(QPainter& painter, const QRegion& region) {
     const QImage image(reinterpret_cast<const uchar*>(surface_.Bits()), surface_.Width(), surface_.Height(),
                        surface_.Width() * static_cast<qsizetype>(sizeof(Pixel)), QImage::Format_RGB32);
     // Rectangle by rectangle, so that a tick's scattered figures do not cost the space between them.
-    for (const QRect& rect : event->region()) {
+    for (const QRect& rect : region) {
         const QRect shown = rect & image.rect();
         for (int top = shown.top(); top <= shown.bottom(); top += RowsCopiedAtOnce) {
             const QRect strip(shown.left(), top, shown.width(),
@@ -115,12 +134,8 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
             painter.drawImage(strip.topLeft(), image, strip);
         }
     }
-    for (const QRect& rect : event->region() - image.rect()) {
+    for (const QRect& rect : region - image.rect()) {
         painter.fillRect(rect, Qt::white);
-    }
-    // Over the picture, only on the screen: the surface itself never holds it.
-    if (hasFocus() && event->region().intersects(FocusMarkRegion())) {
-        PaintFocusMark(painter, rect(), palette());
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace nebulor {
 
 // The drawing surface shown unscaled at its top-left corner, straight from its pixel memory. The Tab key
@@ -26,6 +28,11 @@ public:
     // Tells a screen reader that the words have changed: the name whenever it changes, the description at
     // most once a second while only the run's step changes it, so that a run does not flood the reader.
     void TellWordsChanged();
+    // While given, another picture is shown instead of the surface: `paint` paints the region it is given
+    // (the teaching view). The surface's changes are then not shown; without it, the surface comes back
+    // whole.
+    void ShowInstead(std::function<void(QPainter&, const QRegion&)> paint);
+    bool ShowsSurface() const { return !instead_; }
 
     // Schedules a repaint of what changed on the surface since the last call.
     void ShowChanges();
@@ -44,12 +51,14 @@ private:
     QRegion TakeChangedRegion();
     // The frame of the focus mark, which a repaint of the picture beneath must draw again.
     QRegion FocusMarkRegion() const;
+    void PaintSurface(QPainter& painter, const QRegion& region);
 
     Surface& surface_;
     std::function<void()> resizeHandler_;
     std::function<SurfaceWords()> words_;
     SurfaceWords told_;
     QElapsedTimer sinceDescriptionTold_;
+    std::function<void(QPainter&, const QRegion&)> instead_;
 };
 
 } // namespace nebulor

@@ -26,10 +26,17 @@ int main(int argc, char* argv[]) {
         QCoreApplication terminal(argc, argv);
         nebulor::SlovenianTranslations translations;
         request = nebulor::CommandLine().Read(argc, argv);
-        if (request.Export) {
+        if (request.Export && !request.Export->InView()) {
             // A run without a window needs no window system at all.
             return nebulor::RunExport(*request.Export, std::filesystem::path(argv[0]).filename().string());
         }
+    }
+    if (request.Export) {
+        // Its picture in the teaching view needs fonts, and no display either.
+        const std::string programName = std::filesystem::path(argv[0]).filename().string();
+        const nebulor::OffscreenFonts fonts(programName);
+        const nebulor::SlovenianTranslations translations;
+        return nebulor::RunExport(*request.Export, programName);
     }
     std::optional<QApplication> application;
     {

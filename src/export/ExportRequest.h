@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/ViewState.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +40,13 @@ struct ExportRequest {
     // The tables' numbers are written with it, and the scene's read with it unless every one of them uses the
     // other: the user's, as the window has it.
     char DecimalSeparator = '.';
+    // The teaching view's choices for the picture (--view; zoom and pan stay 1:1 at the origin), and whether
+    // it is zoomed to fit the run's bodies and paths (--fit). With neither, the picture is the window's
+    // surface.
+    ViewState View;
+    bool Fit = false;
+
+    bool InView() const { return PictureFile && (View.AnyOption() || Fit); }
 };
 
 // Steps between the video's frames: as asked, or as many that the video lasts about DefaultVideoSeconds (no

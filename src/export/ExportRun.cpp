@@ -18,8 +18,12 @@
 #include "simulation/NumberConversion.h"
 #include "simulation/TableLoading.h"
 #include "video/VideoEncoder.h"
+#include "view/ViewRenderer.h"
+#include "view/ViewTransform.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
 
 #include <algorithm>
 #include <cstdio>
@@ -204,7 +208,8 @@ void ExportRun::CheckOutputs() const {
 }
 
 void ExportRun::Begin() {
-    if (request_.PictureFile || request_.VideoFile) {
+    // The surface is of no use to a picture that the teaching view draws.
+    if ((request_.PictureFile && !request_.InView()) || request_.VideoFile) {
         run_.Begin(request_.Width, request_.Height);
     } else {
         run_.Begin(0, 0);
@@ -212,6 +217,10 @@ void ExportRun::Begin() {
     if (request_.Trails) {
         trails_.emplace(state_, drawing_, surface_);
         followers_.Add(*trails_);
+    }
+    if (request_.InView()) {
+        paths_.Begin(state_);
+        followers_.Add(paths_);
     }
     measurements_.emplace(state_);
     if (request_.Elements) {
@@ -372,7 +381,11 @@ void ExportRun::WritePicture() {
     const std::string& path = *request_.PictureFile;
     AtFile(path, [&] {
         OutputProgress progress(control_, committed_);
-        if (trails_) {
+        if (request_.InView()) {
+            const QImage picture = ViewPicture();
+            WritePictureFile(path, reinterpret_cast<const Pixel*>(picture.constBits()), picture.width(),
+                             picture.height(), progress);
+        } else if (trails_) {
             const std::vector<Pixel> picture = trails_->TakePicture(surface_);
             WritePictureFile(path, picture.data(), surface_.Width(), surface_.Height(), progress);
         } else {
@@ -380,6 +393,26 @@ void ExportRun::WritePicture() {
         }
     });
     committed_ = true;
+}
+
+QImage ExportRun::ViewPicture() const {
+    const QSize size(request_.Width, request_.Height);
+    ViewState view = request_.View;
+    if (request_.Fit) {
+        view = Fitted(view, size, paths_);
+    }
+    ViewScene scene;
+    for (int body = 1; body <= paths_.BodyCount(); ++body) {
+        scene.Names << QString::fromStdString(Printable(Cp1250ToUtf8(table_.Cell(body, NameRow))));
+    }
+    if (end_ && end_->Outcome.Halted()) {
+        scene.Halt = &end_->Outcome.Pairs;
+    }
+    scene.DecimalSeparator = QString::fromStdString(Cp1250ToUtf8(std::string(1, decimalSeparator_))).front();
+    // Row by row from the top, 32 bits a pixel without alpha: as WritePictureFile reads pixels.
+    QImage picture(size, QImage::Format_RGB32);
+    ViewRenderer().Render(picture, view, paths_, scene);
+    return picture;
 }
 
 namespace {
@@ -450,7 +483,26 @@ int Report(const ExportRun& run, TerminalControl& control, const std::string& pr
     return 0;
 }
 
+// Qt's remarks while it sets up a platform that shows nothing (a runtime folder it had to choose, say) are
+// of no use to whoever runs the program.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg || type == QtCriticalMsg) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+    }
+}
+
 } // namespace
+
+OffscreenFonts::OffscreenFonts(const std::string& programName)
+    : program_(programName), previous_(qInstallMessageHandler(QuietMessages)) {
+    arguments_ = {program_.data(), platform_.data(), offscreen_.data(), nullptr};
+    application_ = std::make_unique<QGuiApplication>(count_, arguments_.data());
+}
+
+OffscreenFonts::~OffscreenFonts() {
+    application_.reset();
+    qInstallMessageHandler(previous_);
+}
 
 int RunExport(const ExportRequest& request, const std::string& programName) {
     const Interruption interruption;

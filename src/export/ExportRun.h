@@ -11,7 +11,11 @@
 #include "simulation/IntegrationStep.h"
 #include "simulation/SimulationState.h"
 #include "simulation/StepDrawing.h"
+#include "view/PathStore.h"
 
+#include <QtGlobal>
+
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -19,6 +23,9 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+class QGuiApplication;
+class QImage;
 
 namespace nebulor {
 
@@ -100,6 +107,8 @@ private:
     void WriteRows(int64_t step, const SimulationState& state);
     void AddFrame(int periods);
     void WritePicture();
+    // The picture as the teaching view draws it, zoomed to fit when asked.
+    QImage ViewPicture() const;
 
     // Each move of a step goes to everyone that follows the bodies: the paths on the picture, the periods.
     class Followers final : public StepDrawing {
@@ -127,6 +136,7 @@ private:
     SimulationRun run_{state_, drawing_};
     std::optional<Trails> trails_;
     std::optional<Measurements> measurements_;
+    PathStore paths_; // what the teaching view draws from, fed step by step
     Followers followers_;
     std::vector<std::unique_ptr<RunTable>> tables_; // while they are written
     std::optional<RunEnd> end_;
@@ -145,5 +155,26 @@ private:
 // (refused before anything is written), or an arithmetic error (the outputs then show the run up to it). A
 // signal that would end the program ends it once the outputs are left as they were.
 int RunExport(const ExportRequest& request, const std::string& programName);
+
+// What a picture in the teaching view needs for the names and numbers it writes: fonts, which need a
+// QGuiApplication, made here on the offscreen platform, so still without a display, for as long as the object
+// lives. No other application object may exist meanwhile.
+class OffscreenFonts {
+public:
+    explicit OffscreenFonts(const std::string& programName);
+    ~OffscreenFonts();
+    OffscreenFonts(const OffscreenFonts&) = delete;
+    OffscreenFonts& operator=(const OffscreenFonts&) = delete;
+
+private:
+    // The application keeps the arguments it was made with.
+    std::string program_;
+    std::string platform_ = "-platform";
+    std::string offscreen_ = "offscreen";
+    std::array<char*, 4> arguments_{};
+    int count_ = 3;
+    QtMessageHandler previous_;
+    std::unique_ptr<QGuiApplication> application_;
+};
 
 } // namespace nebulor

@@ -33,6 +33,26 @@ void RunController::SetSpeed(int speed) {
     speed_ = std::clamp(speed, MinSpeed, MaxSpeed);
 }
 
+void RunController::SetFollower(StepDrawing* follower) {
+    if (follower_ != nullptr) {
+        RemoveFollower(*follower_);
+    }
+    follower_ = follower;
+    if (follower_ != nullptr) {
+        AddFollower(*follower_);
+    }
+}
+
+void RunController::AddFollower(StepDrawing& follower) {
+    if (std::find(followers_.List.begin(), followers_.List.end(), &follower) == followers_.List.end()) {
+        followers_.List.push_back(&follower);
+    }
+}
+
+void RunController::RemoveFollower(StepDrawing& follower) {
+    std::erase(followers_.List, &follower);
+}
+
 void RunController::Start(int width, int height) {
     halt_ = ClosePairs();
     stepsDone_ = 0;
@@ -68,7 +88,14 @@ void RunController::Tick() {
     // No exception may cross the event loop, and a failed run ends before its failure is told, so that no
     // later tick meets it again.
     try {
-        const RunProgress progress = run_.Advance(speed_, follower_);
+        // A single follower is told directly, without the round through the list.
+        StepDrawing* followers = nullptr;
+        if (followers_.List.size() == 1) {
+            followers = followers_.List.front();
+        } else if (!followers_.List.empty()) {
+            followers = &followers_;
+        }
+        const RunProgress progress = run_.Advance(speed_, followers);
         stepsDone_ += progress.Steps;
         if (progress.Last.EndsRun()) {
             halt_ = progress.Last.Pairs;

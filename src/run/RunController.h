@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class QTimer;
 
@@ -44,8 +45,13 @@ public:
     // or failed is counted. 0 before the first start.
     int64_t StepsDone() const { return stepsDone_; }
     // Told of every move of every step besides the picture, from the next tick on (SimulationRun::Advance's
-    // `paths`); nullptr for none. It must outlive its use here, or be taken back first.
-    void SetFollower(StepDrawing* follower) { follower_ = follower; }
+    // `paths`); nullptr for none. It must outlive its use here, or be taken back first. It takes the place
+    // of the one set before, beside those added.
+    void SetFollower(StepDrawing* follower);
+    // Followers besides that one, told in the order they were added: the teaching view's paths, say. The
+    // same terms; one added twice is told once.
+    void AddFollower(StepDrawing& follower);
+    void RemoveFollower(StepDrawing& follower);
 
     // A run from the start configuration, drawn on a fresh surface of the given size; in any state.
     void Start(int width, int height);
@@ -72,6 +78,17 @@ signals:
     void RunFailed(const QString& message);
 
 private:
+    // Every follower told of each move, in the order they were added.
+    class Followers final : public StepDrawing {
+    public:
+        std::vector<StepDrawing*> List;
+        void MoveBody(int body, const Vector2& from, const Vector2& to) override {
+            for (StepDrawing* follower : List) {
+                follower->MoveBody(body, from, to);
+            }
+        }
+    };
+
     void Enter(RunState state);
     void Finish(RunEnd end);
 
@@ -85,6 +102,7 @@ private:
     StepDrawing* follower_ = nullptr;
     ClosePairs halt_;
     RunEnd end_ = RunEnd::Command;
+    Followers followers_;
 };
 
 } // namespace nebulor

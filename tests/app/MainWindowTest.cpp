@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -123,9 +124,30 @@ TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
     EXPECT_EQ(bar[3]->text(), QStringLiteral("&Pomoč"));
     EXPECT_EQ(bar[3]->menu(), nullptr);
     const QList<QAction*> view = bar[2]->menu()->actions();
-    ASSERT_EQ(view.size(), 1);
-    EXPECT_EQ(view[0]->text(), QStringLiteral("&Meritve"));
-    EXPECT_TRUE(view[0]->isCheckable());
+    ASSERT_EQ(view.size(), 10);
+    const struct {
+        const char* text;
+        bool checkable;
+        QKeySequence key;
+    } items[] = {
+        {"&Sledi", true, {}},
+        {"&Imena in barve", true, {}},
+        {"&Težiščni sistem", true, {}},
+        {"Me&rilo", true, {}},
+        {"", false, {}},
+        {"&Povečaj", false, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {"Pom&anjšaj", false, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {"Prilago&di", false, QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {"", false, {}},
+        {"&Meritve", true, {}},
+    };
+    for (int i = 0; i < view.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(view[i]->isSeparator(), *items[i].text == 0);
+        EXPECT_EQ(view[i]->text(), QString::fromUtf8(items[i].text));
+        EXPECT_EQ(view[i]->isCheckable(), items[i].checkable);
+        EXPECT_EQ(view[i]->shortcut(), items[i].key);
+    }
     const QList<QAction*> file = bar[0]->menu()->actions();
     ASSERT_EQ(file.size(), 5);
     EXPECT_EQ(file[0]->text(), QStringLiteral("&Odpri"));
@@ -133,7 +155,7 @@ TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
     EXPECT_EQ(file[2]->text(), QStringLiteral("Shrani &kot"));
     EXPECT_TRUE(file[3]->isSeparator());
     EXPECT_EQ(file[4]->text(), QStringLiteral("&Izhod"));
-    for (QAction* action : file + view + bar) {
+    for (QAction* action : file + bar) {
         EXPECT_TRUE(action->shortcut().isEmpty());
     }
 }

@@ -178,6 +178,34 @@ private:
     int lastBody_;
 };
 
+TEST_F(RunControllerTest, FollowersAddedAndTheOneSetAreEachToldOnceOfEveryMove) {
+    UseBodies({{0.0, 0.0}, {1000.0, 0.0}});
+    MoveCounter set(2);
+    MoveCounter added(2);
+    MoveCounter other(2);
+    control.SetSpeed(3);
+    control.Start(700, 400);
+    control.SetFollower(&set);
+    control.AddFollower(added);
+    control.AddFollower(added); // once is enough
+    control.Tick();
+    EXPECT_EQ(set.steps, 3);
+    EXPECT_EQ(added.steps, 3);
+    EXPECT_EQ(added.moves, 6);
+
+    // Another set in the first one's place; the added one stays; the removed one hears no more.
+    control.SetFollower(&other);
+    control.Tick();
+    EXPECT_EQ(set.steps, 3);
+    EXPECT_EQ(other.steps, 3);
+    EXPECT_EQ(added.steps, 6);
+    control.RemoveFollower(added);
+    control.SetFollower(nullptr);
+    control.Tick();
+    EXPECT_EQ(added.steps, 6);
+    EXPECT_EQ(other.steps, 3);
+}
+
 TEST_F(RunControllerTest, WhoFollowsTheRunLearnsOfItsStartItsTicksAndEveryMove) {
     // Body 1 closes on body 2 at one length a step, from 10 apart: the seventh step finds them 4 apart, and
     // halts.

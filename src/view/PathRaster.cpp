@@ -1,0 +1,187 @@
+#include "view/PathRaster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace nebulor {
+
+namespace {
+
+// The segment cut to lie within [low, high] along one axis (x when `alongX`); false when nothing is left. An
+// end beyond a bound is put on it exactly, and only the other coordinate is interpolated, so that ends far
+// away (1e300) still leave a line where it crosses the image.
+bool ClipAxis(QPointF& a, QPointF& b, bool alongX, double low, double high) {
+    const auto along = [&](const QPointF& p) { return alongX ? p.x() : p.y(); };
+    const auto across = [&](const QPointF& p) { return alongX ? p.y() : p.x(); };
+    const auto make = [&](double at, double other) {
+        return alongX ? QPointF(at, other) : QPointF(other, at);
+    };
+    if ((along(a) < low && along(b) < low) || (along(a) > high && along(b) > high)) {
+        return false;
+    }
+    const auto cut = [&](QPointF& end, const QPointF& other, double bound) {
+        const double share = (bound - along(other)) / (along(end) - along(other));
+        end = make(bound, across(other) + share * (across(end) - across(other)));
+    };
+    for (QPointF* end : {&a, &b}) {
+        const QPointF& other = end == &a ? b : a;
+        if (along(*end) < low) {
+            cut(*end, other, low);
+        } else if (along(*end) > high) {
+            cut(*end, other, high);
+        }
+    }
+    return true;
+}
+
+bool Clip(QPointF& a, QPointF& b, double left, double top, double right, double bottom) {
+    return ClipAxis(a, b, true, left, right) && ClipAxis(a, b, false, top, bottom) && std::isfinite(a.x()) &&
+           std::isfinite(a.y()) && std::isfinite(b.x()) && std::isfinite(b.y());
+}
+
+// How far a segment goes on past its ends, in parts of its half extent across.
+constexpr double CapShare = 0.5;
+
+// 65536 / n rounded, for n from 1 to 255: a division by n becomes a product and a shift.
+constexpr std::array<int, 256> Reciprocals = [] {
+    std::array<int, 256> reciprocals{};
+    for (int n = 1; n < 256; ++n) {
+        reciprocals[n] = (65536 + n / 2) / n;
+    }
+    return reciprocals;
+}();
+
+// The pixel under `mark` gets `coverage` (1..255) of `colour`, for `body`: blended once for a body that has
+// not covered it yet; for one that has, blended anew from what lay beneath, so that the larger coverage
+// counts and not the sum.
+inline void Deposit(QRgb& pixel, uint16_t& mark, int coverage, int body, QRgb colour) {
+    const int owner = mark >> 8;
+    const int before = mark & 0xFF;
+    if (owner == body && coverage <= before) {
+        return;
+    }
+    mark = static_cast<uint16_t>(body << 8 | coverage);
+    // Wholly covered, as most of a line is: the colour itself, whatever lay beneath.
+    if (coverage == 255) {
+        pixel = colour;
+        return;
+    }
+    const QRgb old = pixel;
+    const int r = qRed(colour);
+    const int g = qGreen(colour);
+    const int b = qBlue(colour);
+    if (owner != body) {
+        const int keep = 255 - coverage;
+        pixel = qRgb((qRed(old) * keep + r * coverage + 127) / 255,
+                     (qGreen(old) * keep + g * coverage + 127) / 255,
+                     (qBlue(old) * keep + b * coverage + 127) / 255);
+        return;
+    }
+    // The pixel holds what lay beneath blended with `before` of the colour; blending it with `coverage`
+    // instead leaves the colour's difference to what lay beneath shrunk by (255 - coverage) / (255 - before).
+    const int shrink = (255 - coverage) * Reciprocals[255 - before]; // in 65536ths, at most 65536
+    const auto channel = [&](int from, int to) { return to + (((from - to) * shrink + 32768) >> 16); };
+    pixel = qRgb(channel(qRed(old), r), channel(qGreen(old), g), channel(qBlue(old), b));
+}
+
+} // namespace
+
+void PathRaster::Begin(QImage& image) {
+    pixels_ = reinterpret_cast<QRgb*>(image.bits());
+    width_ = image.width();
+    height_ = image.height();
+    stride_ = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    marks_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_), 0);
+}
+
+QRect PathRaster::DrawSegment(int body, const QPointF& start, const QPointF& end, QRgb colour, double width) {
+    if (!std::isfinite(start.x()) || !std::isfinite(start.y()) || !std::isfinite(end.x()) ||
+        !std::isfinite(end.y())) {
+        return {};
+    }
+    // Cut to a little more than the image, so that what is drawn needs no large coordinates.
+    const double reach = width + 2.0;
+    QPointF a = start;
+    QPointF b = end;
+    const auto inside = [&](const QPointF& p) {
+        return p.x() >= -reach && p.x() <= width_ + reach && p.y() >= -reach && p.y() <= height_ + reach;
+    };
+    if (!(inside(a) && inside(b)) && !Clip(a, b, -reach, -reach, width_ + reach, height_ + reach)) {
+        return {};
+    }
+    const bool steep = std::fabs(b.y() - a.y()) > std::fabs(b.x() - a.x());
+    // Walked along the major axis from its lower end; `along` and `across` name the two axes.
+    double alongA = steep ? a.y() : a.x();
+    double alongB = steep ? b.y() : b.x();
+    double acrossA = steep ? a.x() : a.y();
+    double acrossB = steep ? b.x() : b.y();
+    if (alongB < alongA) {
+        std::swap(alongA, alongB);
+        std::swap(acrossA, acrossB);
+    }
+    const double major = alongB - alongA;
+    if (!(major > 0.0)) {
+        return {};
+    }
+    const double slope = (acrossB - acrossA) / major;
+    // Half the line's extent along the minor axis: the width over the cosine of its angle.
+    const double half = width / 2 * std::sqrt(1.0 + slope * slope);
+    const int alongLimit = steep ? height_ : width_;
+    const int acrossLimit = steep ? width_ : height_;
+    // Whole pixels from here on: the coordinates lie within a few widths of the image, so a shift makes
+    // them positive and truncation a floor.
+    constexpr double Shift = 1 << 20;
+    const auto floorOf = [&](double value) {
+        return static_cast<int>(value + Shift) - static_cast<int>(Shift);
+    };
+    // The columns (or rows) whose centres lie in [alongA - cap, alongB + cap): from ceil(alongA - cap - 1/2)
+    // on. The line goes on a little past its ends, so that where a path turns from one major axis to the
+    // other the two square ends overlap instead of leaving a notch.
+    const double cap = half * CapShare;
+    const int first = std::max(0, -floorOf(0.5 - alongA + cap));
+    const int last = std::min(alongLimit - 1, -floorOf(0.5 - alongB - cap) - 1);
+    if (first > last) {
+        return {};
+    }
+    int low = acrossLimit;
+    int high = -1;
+    const auto coverageOf = [](double share) { return static_cast<int>(share * 255.0 + 0.5); };
+    // Held here, so that the stores into the pixels do not make the compiler fetch them again each time.
+    QRgb* const pixels = pixels_;
+    uint16_t* const marks = marks_.data();
+    const std::size_t alongStep = steep ? static_cast<std::size_t>(stride_) : 1;
+    const std::size_t acrossStep = steep ? 1 : static_cast<std::size_t>(stride_);
+    for (int along = first; along <= last; ++along) {
+        const double centre = acrossA + slope * (along + 0.5 - alongA);
+        const double top = centre - half;
+        const double bottom = centre + half;
+        const int topPixel = floorOf(top);
+        const int bottomPixel = floorOf(bottom);
+        const int nearest = std::max(0, topPixel);
+        const int farthest = std::min(acrossLimit - 1, bottomPixel);
+        std::size_t index = along * alongStep + nearest * acrossStep;
+        for (int across = nearest; across <= farthest; ++across, index += acrossStep) {
+            // Whole pixels inside the line, a share at its two edges.
+            int coverage = 255;
+            if (across == topPixel) {
+                coverage = coverageOf(std::min(across + 1.0, bottom) - top);
+            } else if (across == bottomPixel) {
+                coverage = coverageOf(bottom - across);
+            }
+            if (coverage > 0) {
+                Deposit(pixels[index], marks[index], coverage, body, colour);
+            }
+        }
+        low = std::min(low, nearest);
+        high = std::max(high, farthest);
+    }
+    if (low > high) {
+        return {};
+    }
+    return steep ? QRect(QPoint(low, first), QPoint(high, last))
+                 : QRect(QPoint(first, low), QPoint(last, high));
+}
+
+} // namespace nebulor
