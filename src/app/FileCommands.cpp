@@ -1,19 +1,15 @@
 #include "app/MainWindow.h"
 
+#include "app/FileDialog.h"
 #include "app/FileListColumns.h"
 #include "app/FileNameText.h"
 #include "app/FileProgressDialog.h"
-#include "app/NonUtf8FileNames.h"
 #include "scene/SceneFile.h"
 #include "scene/SceneReader.h"
 #include "simulation/TableLoading.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QUrl>
 
 #include <memory>
@@ -23,15 +19,6 @@
 namespace nebulor {
 
 namespace {
-
-// Enter in the file name field closes the dialog while the field's completion list is open, and Qt leaves
-// that list open: it keeps the mouse and the keyboard grabbed, and the next click or key goes to it.
-void CloseCompletionListWithDialog(QFileDialog& dialog) {
-    auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (fileName != nullptr && fileName->completer() != nullptr) {
-        QObject::connect(&dialog, &QDialog::finished, fileName->completer()->popup(), &QWidget::hide);
-    }
-}
 
 // The side bar keeps the usual places and adds the folder of the example scenes, where there is one. Qt
 // saves the side bar, as the dialog goes, in settings that every Qt program's file dialog reads, so the
@@ -51,24 +38,23 @@ void OfferExamples(QFileDialog& dialog, const QString& examples) {
 }
 
 // Made when asked and let go once closed: a dialog that is kept goes on watching the last folder it
-// showed, and wakes the program whenever anything changes there.
-std::unique_ptr<QFileDialog> CreateSceneDialog(QWidget* parent, QFileDialog::AcceptMode mode,
-                                               const QString& filter, const QString& examples) {
-    auto dialog = std::make_unique<QFileDialog>(parent);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
+// showed, and wakes the program whenever anything changes there; and the completion list of its file name
+// field, which Qt leaves open when Enter there closes the dialog, goes with it, and so does its grab of the
+// mouse and the keyboard.
+std::unique_ptr<FileDialog> CreateSceneDialog(QWidget* parent, QFileDialog::AcceptMode mode,
+                                              const QString& filter, const QString& examples) {
+    auto dialog = std::make_unique<FileDialog>(parent, new FileListColumns);
     dialog->setAcceptMode(mode);
     // No existence check, for opening as for saving: the command itself reports a missing file.
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setNameFilter(filter);
     dialog->setDefaultSuffix(QStringLiteral("nbl"));
-    ListNonUtf8FileNames(*dialog, new FileListColumns);
-    CloseCompletionListWithDialog(*dialog);
     OfferExamples(*dialog, examples);
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget* parent, const QString& examples) {
+std::unique_ptr<FileDialog> CreateOpenDialog(QWidget* parent, const QString& examples) {
     auto dialog =
         CreateSceneDialog(parent, QFileDialog::AcceptOpen, QStringLiteral("Nebulor (*.nbl)"), examples);
     dialog->setObjectName(QStringLiteral("OpenDialog1"));
@@ -76,7 +62,7 @@ std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget* parent, const QString& ex
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget* parent, const QString& examples) {
+std::unique_ptr<FileDialog> CreateSaveDialog(QWidget* parent, const QString& examples) {
     auto dialog =
         CreateSceneDialog(parent, QFileDialog::AcceptSave, QStringLiteral("Nebulor(*.nbl)"), examples);
     dialog->setObjectName(QStringLiteral("SaveDialog1"));
@@ -85,17 +71,17 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget* parent, const QString& ex
 
 // The chosen full path, or nothing when the dialog is cancelled. The dialog proposes the folder it last
 // showed and the name last chosen in it, as if it had been kept.
-std::optional<QString> AskFileName(QFileDialog& dialog, MainWindow::DialogPlace& last) {
+std::optional<QString> AskFileName(FileDialog& dialog, MainWindow::DialogPlace& last) {
     if (!last.Folder.isEmpty()) {
-        dialog.setDirectory(last.Folder);
+        dialog.ShowFolder(last.Folder);
     }
-    dialog.selectFile(last.Name);
-    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    last.Folder = dialog.directory().absolutePath();
+    dialog.ProposeFile(last.Name);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.ChosenFile().isEmpty();
+    last.Folder = dialog.Folder();
     if (!chosen) {
         return std::nullopt;
     }
-    last.Name = dialog.selectedFiles().constFirst();
+    last.Name = dialog.ChosenFile();
     return last.Name;
 }
 

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -266,7 +268,7 @@ bool TakesIdentity(int made, int oldFile, const struct stat& old) {
 }
 
 void CreateFile(const LinkedFile& target, const FileContent& content, FileProgress& progress) {
-    TemporaryFile made(target.Folder.Get(), target.Name, TemporaryFile::Content::New, 0666);
+    TemporaryFile made(target.Folder.Get(), "." + target.Name, TemporaryFile::Content::New, 0666);
     WriteContent(made.Descriptor(), content, progress);
     progress.StoppingPoint();
     made.BecomeNew(target.Name);
@@ -274,7 +276,8 @@ void CreateFile(const LinkedFile& target, const FileContent& content, FileProgre
 }
 
 // The complete new content in a file of its own, renamed over the old file. False, with nothing
-// changed, where the new file could not take over all of the old one or the folder refuses.
+// changed, where the new file could not take over all of the old one, the folder refuses or the old file
+// is a mount point.
 bool ReplaceByRename(const LinkedFile& target, const FileContent& content, FileProgress& progress,
                      const struct stat& old) {
     const FileDescriptor oldFile(openat(target.Folder.Get(), target.Name.c_str(),
@@ -286,7 +289,7 @@ bool ReplaceByRename(const LinkedFile& target, const FileContent& content, FileP
     }
     std::optional<TemporaryFile> made;
     try {
-        made.emplace(target.Folder.Get(), target.Name, TemporaryFile::Content::New, 0600);
+        made.emplace(target.Folder.Get(), "." + target.Name, TemporaryFile::Content::New, 0600);
     } catch (const FileError&) {
         return false; // a folder that takes no new file: written in place
     }
@@ -304,17 +307,81 @@ bool ReplaceByRename(const LinkedFile& target, const FileContent& content, FileP
     return true;
 }
 
-// Where a copy of the old bytes goes when the file's own folder takes none.
-FileDescriptor OpenTemporaryFolder() {
-    const char* configured = std::getenv("TMPDIR");
-    const std::string folder = configured != nullptr && *configured != '\0' ? configured : "/tmp";
-    return FileDescriptor(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+// Where a copy of the old bytes goes when the file's own folder takes none: $XDG_STATE_HOME/nebulor, else
+// ~/.local/state/nebulor, made when missing. Kept across a restart, unlike the temporary folder, which is
+// emptied at boot; this user's, and nobody else may change what lies there. Throws FileError.
+FileDescriptor OpenRecoveryFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::string folder;
+    if (state != nullptr && state[0] == '/') {
+        folder = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/') {
+            const passwd* user = getpwuid(geteuid());
+            home = user != nullptr ? user->pw_dir : "/";
+        }
+        folder = std::string(home) + "/.local/state";
+    }
+    folder += "/nebulor";
+    // Every missing folder on the way made as the XDG rules ask, for this user alone.
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        mkdir(folder.substr(0, slash).c_str(), 0700);
+    }
+    mkdir(folder.c_str(), 0700);
+    FileDescriptor opened(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat status {};
+    if (!opened.IsOpen() || fstat(opened.Get(), &status) != 0) {
+        throw FileErrorFromErrno(errno);
+    }
+    if (status.st_uid != geteuid() || (status.st_mode & 0022) != 0) {
+        throw FileErrorFromErrno(EACCES);
+    }
+    return opened;
 }
 
-// Overwrites the file without emptying it first, once its old bytes lie whole in a copy: beside it,
-// where they survive a crash, else in the temporary folder. On a failure or a Cancel the old bytes go
-// back and the old length is restored, so a full disk leaves the file as it was.
-void OverwriteInPlace(const LinkedFile& target, const FileContent& content, FileProgress& progress) {
+// The name of a copy in the recovery folder: the file's full path with "%" for each "/", which tells whose
+// copy it is.
+std::string RecoveryBase(const LinkedFile& target, const std::string& path) {
+    std::string folder(PATH_MAX, '\0');
+    const std::string self = "/proc/self/fd/" + std::to_string(target.Folder.Get());
+    const ssize_t length = readlink(self.c_str(), folder.data(), folder.size());
+    std::string full =
+        length > 0 ? folder.substr(0, static_cast<std::size_t>(length)) + "/" + target.Name : path;
+    std::replace(full.begin(), full.end(), '/', '%');
+    return full;
+}
+
+// Whoever may read the file may read the copy of its old content: another user's file keeps its owner
+// able to read it after a crash. The file's group and mode, where the copy may take that group; otherwise
+// without the group's rights, which would go to a group of the copier's.
+void ShareAsTheFileIs(int copy, const struct stat& file) {
+    const bool sameGroup = fchown(copy, static_cast<uid_t>(-1), file.st_gid) == 0;
+    [[maybe_unused]] const int changed =
+        fchmod(copy, ((file.st_mode & 0777) | 0600) & (sameGroup ? 0777 : 0707));
+}
+
+// A complete, durable, named copy of the file's old bytes in folder: shared as the file is beside it, and
+// for this user alone in the recovery folder, which others may be able to list.
+void MakeCopy(std::optional<TemporaryFile>& copy, int folder, const std::string& base, int file,
+              const struct stat& status, bool beside, FileProgress& progress) {
+    copy.emplace(folder, base, TemporaryFile::Content::Old, 0600);
+    if (beside) {
+        ShareAsTheFileIs(copy->Descriptor(), status);
+    }
+    CopyBytes(file, copy->Descriptor(), status.st_size, &progress);
+    ThrowIfFailed(fsync(copy->Descriptor()));
+    copy->Name();
+    SyncFolder(folder);
+}
+
+// Overwrites the file without emptying it first, once its old bytes lie whole in a named copy, where they
+// survive a crash: beside it, else in the recovery folder; where neither takes one, nothing is written. On
+// a failure or a Cancel the old bytes go back and the old length is restored, so a full disk leaves the
+// file as it was.
+void OverwriteInPlace(const LinkedFile& target, const std::string& path, const FileContent& content,
+                      FileProgress& progress) {
     // Without O_CREAT, which a sticky folder may refuse for another user's file; O_NONBLOCK, so that a
     // pipe put in the file's place meanwhile cannot block.
     FileDescriptor file(openat(target.Folder.Get(), target.Name.c_str(),
@@ -327,21 +394,19 @@ void OverwriteInPlace(const LinkedFile& target, const FileContent& content, File
     RefuseUnlessRegularFile(status.st_mode);
     progress.SetTotal(static_cast<std::uint64_t>(status.st_size) + content.Size);
 
-    FileDescriptor temporaryFolder; // outlives the copy made in it
+    FileDescriptor recoveryFolder; // outlives the copy made in it
     std::optional<TemporaryFile> copy;
     try {
-        copy.emplace(target.Folder.Get(), target.Name, TemporaryFile::Content::Old, 0600);
-        CopyBytes(file.Get(), copy->Descriptor(), status.st_size, &progress);
-        ThrowIfFailed(fsync(copy->Descriptor()));
-        copy->Name();
-        SyncFolder(target.Folder.Get());
+        MakeCopy(copy, target.Folder.Get(), "." + target.Name, file.Get(), status, true, progress);
     } catch (const FileError& besideFailure) {
-        // There it restores the file after a failure, though not after a crash.
+        // A full disk or a folder without rights: the reason beside the file is the one to report when the
+        // recovery folder takes no copy either.
         copy.reset();
-        temporaryFolder = OpenTemporaryFolder();
         try {
-            copy.emplace(temporaryFolder.Get(), target.Name, TemporaryFile::Content::Old, 0600);
-            CopyBytes(file.Get(), copy->Descriptor(), status.st_size, &progress);
+            recoveryFolder = OpenRecoveryFolder();
+            progress.SetTotal(progress.Total() + static_cast<std::uint64_t>(status.st_size));
+            MakeCopy(copy, recoveryFolder.Get(), RecoveryBase(target, path), file.Get(), status, false,
+                     progress);
         } catch (const FileError&) {
             throw besideFailure;
         }
@@ -356,8 +421,7 @@ void OverwriteInPlace(const LinkedFile& target, const FileContent& content, File
             ThrowIfFailed(ftruncate(file.Get(), status.st_size));
             ThrowIfFailed(fsync(file.Get()));
         } catch (const FileError&) {
-            // The copy is now the only whole old content: it stays, named also where it was made in the
-            // temporary folder. The first failure is the one to report.
+            // The copy is now the only whole old content: it stays. The first failure is the one to report.
             copy->Keep();
         }
         throw;
@@ -386,7 +450,7 @@ void ReplaceFileContents(const std::string& path, const FileContent& content, Fi
         faccessat(target.Folder.Get(), target.Name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW));
     // A second link would keep the old content under its other name.
     if (old.st_nlink != 1 || !ReplaceByRename(target, content, progress, old)) {
-        OverwriteInPlace(target, content, progress);
+        OverwriteInPlace(target, path, content, progress);
     }
     // Whichever way, what earlier crashed saves of the file left goes with this one's success.
     RemoveLeftovers(target.Folder.Get(), target.Name);

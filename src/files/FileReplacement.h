@@ -28,11 +28,14 @@ struct FileContent {
 // that can be replaced without losing anything of itself (one link, and owner, group, mode, access
 // list and extended attributes all taken over) is replaced by a complete new file renamed over it. Any
 // other file is written in place, after a copy of its old bytes is made beside it as
-// ".NAME.nebulor-old-XXXXXX" (in the temporary folder, unnamed, where its own folder refuses one); a
-// failure or a Cancel writes the old bytes back, and the copy goes once the new content is safely down.
-// After any success, what earlier crashed saves of that file left (all but copies of old content) goes
-// too. A folder, device, pipe or socket is refused before anything is written. progress learns how far the
-// work has come and may stop it (Cancelled) until the new content takes the file's place. Throws FileError or
+// ".NAME.nebulor-old-XXXXXX", or where its folder takes none (no room, no rights) in the user's own folder
+// for such copies ($XDG_STATE_HOME/nebulor, else ~/.local/state/nebulor) under the file's full path with
+// "%" for "/"; where neither takes it, nothing is written. Beside the file the copy has the file's group
+// and mode, so that whoever may read the file may read it; in the user's folder it is the user's alone. A
+// failure or a Cancel writes the old bytes back, and the copy goes once the new content is safely down. After
+// any success, what earlier crashed saves of that file left (all but copies of old content) goes too. A
+// folder, device, pipe or socket is refused before anything is written. progress learns how far the work has
+// come and may stop it (Cancelled) until the new content takes the file's place. Throws FileError or
 // Cancelled.
 void ReplaceFileContents(const std::string& path, const FileContent& content, FileProgress& progress);
 void ReplaceFileContents(const std::string& path, std::string_view bytes);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace nebulor {
 
@@ -27,10 +29,25 @@ constexpr char NewKind[] = "new";
 constexpr char OldKind[] = "old";
 constexpr char PartKind[] = "part";
 
-// Leaves room for the dot and the suffix within the usual 255-byte limit on a file name.
-std::string HiddenPrefix(const std::string& name, const char* kind) {
-    constexpr std::size_t MaxNamePart = 200;
-    return "." + name.substr(0, MaxNamePart) + ".nebulor-" + kind + "-";
+// The start of the names: base (beside a file its name after a dot), then the kind. base stays whole wherever
+// the names fit the usual 255-byte limit on a file name (always for names up to 234 bytes, so that what
+// earlier versions left for them, which cut names at 200 bytes, is still found); a longer one is cut, and
+// a hash of the whole follows it, so that two names that begin alike never share their files.
+std::string HiddenPrefix(const std::string& base, const char* kind) {
+    constexpr std::size_t MaxBase = 255 - (sizeof ".nebulor-part-" - 1) - RandomLength;
+    constexpr std::size_t HashDigits = 16;
+    std::string start = base;
+    if (base.size() > MaxBase) {
+        std::uint64_t hash = 0xcbf29ce484222325; // 64-bit FNV-1a: the same in every version of the program
+        for (const unsigned char byte : base) {
+            hash = (hash ^ byte) * 0x100000001b3;
+        }
+        start = base.substr(0, MaxBase - 1 - HashDigits) + "~";
+        for (int shift = 4 * (HashDigits - 1); shift >= 0; shift -= 4) {
+            start += "0123456789abcdef"[(hash >> shift) & 0xF];
+        }
+    }
+    return start + ".nebulor-" + kind + "-";
 }
 
 constexpr char RandomAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -64,13 +81,13 @@ bool UnnamedFilesUnsupported(int error) {
 
 } // namespace
 
-TemporaryFile::TemporaryFile(int folder, const std::string& name, Content content, mode_t mode)
-    : folder_(folder), prefix_(HiddenPrefix(name, content == Content::New ? NewKind : OldKind)) {
+TemporaryFile::TemporaryFile(int folder, const std::string& base, Content content, mode_t mode)
+    : folder_(folder), prefix_(HiddenPrefix(base, content == Content::New ? NewKind : OldKind)) {
     descriptor_ = openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (descriptor_ < 0 && UnnamedFilesUnsupported(errno)) {
         // Named from the start, as a file still being written: a crash must not leave an incomplete file
         // under a name that promises the whole content.
-        const std::string partPrefix = HiddenPrefix(name, PartKind);
+        const std::string partPrefix = HiddenPrefix(base, PartKind);
         for (int attempt = 0; attempt < NameTries && descriptor_ < 0; ++attempt) {
             hiddenName_ = RandomName(partPrefix);
             descriptor_ = openat(folder_, hiddenName_.c_str(),
@@ -173,7 +190,7 @@ void TemporaryFile::Keep() {
 bool TemporaryFile::TakePlaceOf(const std::string& name) {
     Name();
     if (renameat(folder_, hiddenName_.c_str(), folder_, name.c_str()) != 0) {
-        if (errno == EPERM) {
+        if (errno == EPERM || errno == EBUSY) {
             return false;
         }
         throw FileErrorFromErrno(errno);
@@ -200,29 +217,57 @@ void RemoveLeftovers(int folder, const std::string& name) {
         close(listing);
         return;
     }
-    // Never a copy of old content: after a crash it may be the only one.
-    const std::string prefixes[] = {HiddenPrefix(name, NewKind), HiddenPrefix(name, PartKind)};
+    const std::string base = "." + name;
+    const auto isNamed = [&](const char* entry, const char* kind) {
+        const std::string prefix = HiddenPrefix(base, kind);
+        return std::string_view(entry).starts_with(prefix) && IsRandomPart(entry + prefix.size());
+    };
+    // Every name of this file's: the file's own, its leftovers and its copies of old content.
+    struct Name {
+        std::string Text;
+        dev_t Device;
+        ino_t Inode;
+        bool Leftover; // never a copy of old content: after a crash it may be the only one
+        bool Gone = false;
+    };
+    std::vector<Name> names;
     while (const dirent* entry = readdir(entries.get())) {
-        const std::string_view entryName(entry->d_name);
-        if (std::none_of(std::begin(prefixes), std::end(prefixes), [&](const std::string& prefix) {
-                return entryName.starts_with(prefix) && IsRandomPart(entry->d_name + prefix.size());
-            })) {
+        const bool leftover = isNamed(entry->d_name, NewKind) || isNamed(entry->d_name, PartKind);
+        struct stat named {};
+        if ((leftover || isNamed(entry->d_name, OldKind) || entry->d_name == name) &&
+            fstatat(listing, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0) {
+            names.push_back({entry->d_name, named.st_dev, named.st_ino, leftover});
+        }
+    }
+    for (Name& leftover : names) {
+        if (!leftover.Leftover) {
             continue;
         }
-        const FileDescriptor leftover(
-            openat(listing, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        const FileDescriptor file(openat(listing, leftover.Text.c_str(),
+                                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat opened {};
-        if (!leftover.IsOpen() || fstat(leftover.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
-            opened.st_uid != geteuid() || opened.st_nlink != 1) {
+        if (!file.IsOpen() || fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            opened.st_uid != geteuid()) {
+            continue;
+        }
+        // A file gets its next name by a second link where the file system cannot rename without replacing,
+        // and a crash may come before the first goes: a leftover may share its file with the file itself,
+        // with a copy of old content or with another leftover. Its name goes where these names are all the
+        // file has, so that nothing of it is lost; a link anywhere else keeps it.
+        const auto links = std::count_if(names.begin(), names.end(), [&](const Name& other) {
+            return !other.Gone && other.Device == opened.st_dev && other.Inode == opened.st_ino;
+        });
+        if (static_cast<nlink_t>(links) != opened.st_nlink) {
             continue;
         }
         // A save in progress holds its file locked; a crashed one holds nothing.
-        if (flock(leftover.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
             continue;
         }
         struct stat named {};
-        if (fstatat(listing, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named)) {
-            unlinkat(listing, entry->d_name, 0);
+        if (fstatat(listing, leftover.Text.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameFile(opened, named) && unlinkat(listing, leftover.Text.c_str(), 0) == 0) {
+            leftover.Gone = true;
         }
     }
 }

@@ -294,6 +294,29 @@ TEST_F(FileCommandsTest, EachDialogProposesTheNameLastChosenInIt) {
               (QStringList{QStringLiteral("saved.nbl"), folder, QStringLiteral("opened.nbl"), folder}));
 }
 
+// Enter in the file name field while its completion list is open: the list goes with the dialog, and with
+// it the grab of the mouse and the keyboard.
+TEST_F(FileCommandsTest, TheCompletionListGoesWithTheDialog) {
+    const std::string scene = directory / "scene.nbl";
+    WriteBytes(scene, DefaultScene);
+    bool listShown = false;
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        // As a user types: the list comes once the model has read the folder typed so far.
+        QTest::keyClicks(edit, QString::fromStdString(directory / "sc"), Qt::NoModifier, 20);
+        listShown = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+        QWidget* typedInto = listShown ? QApplication::activePopupWidget() : edit;
+        QTest::keyClicks(typedInto, QStringLiteral("ene.nbl"));
+        QTest::keyClick(typedInto, Qt::Key_Return);
+    });
+    window.OpenScene();
+    EXPECT_TRUE(listShown);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(state.SceneFileName, scene);
+}
+
 TEST_F(FileCommandsTest, CancelEndsTheRunAndChangesNothingElse) {
     const std::pair<const char*, void (MainWindow::*)()> commands[] = {
         {"Open", &MainWindow::OpenScene},

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -125,12 +126,12 @@ protected:
 };
 
 // Each kind of entry twice, named with a "č" in UTF-8 and in Latin-2: the second shows exactly where the
-// first does, with the same size, type and date, under every filter; a folder it could not enter not at all.
+// first does, with the same size, type and date, under every filter.
 TEST_F(NonUtf8FileNamesTest, ListedExactlyWhereTheSameNameInUtf8Is) {
     const fs::path folder = directory.Path();
     WriteBytes(directory / "target.nbl", DefaultSceneBytes());
     const std::set<std::string> utf8Names = {"a-č.nbl", "b-č.NBL", ".c-č.nbl", "d-č.txt",
-                                             "e-č.nbl", "f-č.nbl", "g-č.nbl",  "h-č.nbl"};
+                                             "e-č",     "f-č.nbl", "g-č.nbl",  "h-č.nbl"};
     for (const std::string& utf8 : utf8Names) {
         for (const std::string& name : {utf8, Replaced(utf8, Utf8C, Latin2C)}) {
             const std::string path = directory / name;
@@ -181,7 +182,7 @@ TEST_F(NonUtf8FileNamesTest, ListedExactlyWhereTheSameNameInUtf8Is) {
                 for (const auto& [name, index] : Rows(*view)) {
                     if (name.find(Latin2C) != std::string::npos) {
                         listed.insert(name);
-                    } else if (name.find(Utf8C) != std::string::npos && name.front() != 'e') {
+                    } else if (name.find(Utf8C) != std::string::npos) {
                         expected.insert(Replaced(name, Utf8C, Latin2C));
                     }
                 }
@@ -287,6 +288,121 @@ TEST_F(NonUtf8FileNamesTest, SaveAsWritesTheChosenFileAndProposesItAgain) {
     EXPECT_EQ(proposed, FileNameText(name));
     EXPECT_EQ(ReadBytes(path), "2\r\nZvezda" + DefaultSceneBytes().substr(8));
     EXPECT_EQ(Entries(directory.Path()), std::set<std::string>{name});
+}
+
+// Waits until the view lists every one of names, as it does once it has entered a folder.
+void ExpectListed(QAbstractItemView& view, const std::set<std::string>& names) {
+    const bool listed = QTest::qWaitFor([&] {
+        const std::set<std::string> shown = Names(view);
+        return std::includes(shown.begin(), shown.end(), names.begin(), names.end());
+    });
+    EXPECT_TRUE(listed) << "not listed: " << *names.begin();
+}
+
+// A folder whose name is not UTF-8 opens as any other, and what lies in it, whatever its name, opens too.
+TEST_F(NonUtf8FileNamesTest, AFolderWhoseNameIsNotUtf8Opens) {
+    const std::string folder = "zvezde-\xE8";
+    const std::string inner = "pod-\xE9";
+    fs::create_directories(directory.Path() / folder / inner);
+    const std::map<std::string, std::string> bodies = {{folder + "/a.nbl", "UTF-8"},
+                                                       {folder + "/b-\xE9.nbl", "Latin-2"},
+                                                       {folder + "/" + inner + "/c.nbl", "deeper"}};
+    for (const auto& [name, body] : bodies) {
+        WriteBytes(directory / name, SceneBytes("1", {body, "100", "50", "3", "-4", "900", "5"}));
+    }
+    const std::set<std::string> inFolder = {"a.nbl", "b-\xE9.nbl", inner};
+    struct Way {
+        const char* name;
+        std::string file;
+        std::function<void(QFileDialog&, QAbstractItemView&)> choose;
+    };
+    const Way ways[] = {
+        {"double clicks", folder + "/b-\xE9.nbl",
+         [&](QFileDialog&, QAbstractItemView& view) {
+             ClickRow(view, folder, true);
+             ExpectListed(view, inFolder);
+             ClickRow(view, "b-\xE9.nbl", true);
+         }},
+        {"Enter, then a click and Open", folder + "/a.nbl",
+         [&](QFileDialog& dialog, QAbstractItemView& view) {
+             ClickRow(view, folder);
+             QTest::keyClick(&view, Qt::Key_Return);
+             ExpectListed(view, inFolder);
+             ClickRow(view, "a.nbl");
+             QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
+         }},
+        {"Open on the folder, then on one inside it", folder + "/" + inner + "/c.nbl",
+         [&](QFileDialog& dialog, QAbstractItemView& view) {
+             ClickRow(view, folder);
+             QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
+             ExpectListed(view, inFolder);
+             ClickRow(view, inner);
+             QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
+             ExpectListed(view, {"c.nbl"});
+             ClickRow(view, "c.nbl", true);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+            QAbstractItemView* view = ShowFolder(dialog, directory.Path(), {folder});
+            ASSERT_NE(view, nullptr);
+            way.choose(dialog, *view);
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog.reject();
+            }
+        });
+        window.OpenScene();
+        EXPECT_EQ(state.SceneFileName, directory / way.file);
+        EXPECT_EQ(state.Table.Cell(1, NameRow), bodies.at(way.file));
+        state.Table.SetCell(1, NameRow, "");
+    }
+}
+
+// A name typed in such a folder is saved there; the dialog proposes that folder and name again, and goes up
+// from it to the folder that holds it. The settings that every Qt program's dialogs share get no path of
+// the dialog's own making.
+TEST_F(NonUtf8FileNamesTest, SaveAsInAFolderWhoseNameIsNotUtf8) {
+    const std::string folder = "zvezde-\xE8";
+    fs::create_directory(directory.Path() / folder);
+    WriteBytes(directory / (folder + "/a.nbl"), "old");
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        QAbstractItemView* view = ShowFolder(dialog, directory.Path(), {folder});
+        ASSERT_NE(view, nullptr);
+        ClickRow(*view, folder, true);
+        ExpectListed(*view, {"a.nbl"});
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("nova"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    window.SaveSceneAs();
+    EXPECT_EQ(state.SceneFileName, directory / (folder + "/nova.nbl"));
+    EXPECT_EQ(ReadBytes(directory / (folder + "/nova.nbl")), DefaultSceneBytes());
+
+    QString proposed;
+    std::set<std::string> shown;
+    std::set<std::string> above;
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        proposed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        QAbstractItemView* view = ShownView(dialog);
+        ASSERT_NE(view, nullptr);
+        ExpectListed(*view, {"a.nbl", "nova.nbl"});
+        shown = Names(*view);
+        QTest::keyClick(view, Qt::Key_Backspace);
+        ExpectListed(*view, {folder});
+        above = Names(*view);
+        dialog.reject();
+    });
+    window.SaveSceneAs();
+    EXPECT_EQ(proposed, QStringLiteral("nova.nbl"));
+    EXPECT_EQ(shown, (std::set<std::string>{"a.nbl", "nova.nbl"}));
+    EXPECT_EQ(above, std::set<std::string>{folder});
+    const QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
+    const QString kept = shared.value(QStringLiteral("FileDialog/lastVisited")).toString() + u' ' +
+                         shared.value(QStringLiteral("FileDialog/history")).toStringList().join(u' ');
+    EXPECT_FALSE(kept.contains(QStringLiteral("/proc/"))) << kept.toStdString();
 }
 
 // What the dialog does to a file through its model (delete, rename) has no file to act on for these rows.

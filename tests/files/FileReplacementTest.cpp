@@ -12,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -38,15 +41,37 @@ struct stat Status(const std::string& path) {
     return status;
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 mode_t Mode(const std::string& path) {
     return Status(path).st_mode & 07777;
 }
 
 class FileReplacementTest : public testing::Test {
 protected:
+    FileReplacementTest() {
+        if (CanSwitchUser()) {
+            EXPECT_EQ(chown(userState.Path().c_str(), Nobody().uid, Nobody().gid), 0);
+        }
+    }
+
     std::set<std::string> Entries() const { return nebulor::Entries(directory.Path()); }
 
+    // Acts as user (Nobody(), in the groups given) in a child process, as FileFailureInChild reports it. The
+    // child has what a real user has in their home: a folder of their own for what programs keep.
+    template <typename Action> std::pair<int, std::string> As(const UnprivilegedUser& user, Action&& action) {
+        return FileFailureInChild(
+            [&] { return setenv("XDG_STATE_HOME", userState.Path().c_str(), 1) == 0 && BecomeUser(user); },
+            action);
+    }
+
     TemporaryDirectory directory;
+    TemporaryDirectory userState;
 };
 
 TEST_F(FileReplacementTest, NewFileGetsTheUsualPermissions) {
@@ -324,7 +349,7 @@ TEST_F(FileReplacementTest, RightsOfAnotherUser) {
         const struct stat before = Status(path);
 
         const UnprivilegedUser user{nobody.uid, nobody.gid, c.groups};
-        EXPECT_EQ(FileFailureAs(user, [&] { ReplaceFileContents(path, "0\r\n"); }).first, c.code);
+        EXPECT_EQ(As(user, [&] { ReplaceFileContents(path, "0\r\n"); }).first, c.code);
         EXPECT_EQ(ReadBytes(path), c.code == 0 ? "0\r\n" : OldScene);
         const struct stat after = Status(path);
         EXPECT_EQ(after.st_uid, before.st_uid);
@@ -370,7 +395,7 @@ TEST_F(FileReplacementTest, FullDiskLeavesTheOldFileAsItWas) {
             const UnprivilegedUser nobody = Nobody();
             ASSERT_EQ(chown(path.c_str(), nobody.uid, nobody.gid), 0);
             ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-            failure = FileFailureAs(nobody, [&] { ReplaceFileContents(path, longer); });
+            failure = As(nobody, [&] { ReplaceFileContents(path, longer); });
         } else {
             failure = FileFailure([&] { ReplaceFileContents(path, longer); });
         }
@@ -380,6 +405,30 @@ TEST_F(FileReplacementTest, FullDiskLeavesTheOldFileAsItWas) {
         }
         EXPECT_EQ(nebulor::Entries(folder), before);
     }
+}
+
+// A file bind-mounted over another cannot be renamed over (EBUSY): it is written in place, as any other
+// file that cannot be replaced whole.
+TEST_F(FileReplacementTest, ABindMountedFileIsWrittenInPlace) {
+    const std::string source = directory / "source.nbl";
+    const std::string folder = directory / "mounted";
+    const std::string path = folder + "/scene.nbl";
+    WriteBytes(source, OldScene);
+    fs::create_directory(folder);
+    WriteBytes(path, "under the mount");
+    {
+        if (mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            GTEST_SKIP() << "needs root to mount";
+        }
+        const struct Unmount {
+            const std::string& at;
+            ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+        } unmount{path};
+        EXPECT_NO_THROW(ReplaceFileContents(path, "0\r\n"));
+        EXPECT_EQ(nebulor::Entries(folder), std::set<std::string>{"scene.nbl"});
+    }
+    EXPECT_EQ(ReadBytes(source), "0\r\n");
+    EXPECT_EQ(ReadBytes(path), "under the mount");
 }
 
 // A file size limit makes the write fail part way, as a full disk would.
@@ -464,8 +513,8 @@ TEST_F(FileReplacementTest, AFailedFlushLeavesTheOldFileWhole) {
 }
 
 // When neither the new bytes nor the old ones can be put down (here the system refuses to set a length),
-// the copy of the old bytes is all that holds them: it stays, named, also in the temporary folder, where it
-// goes when the file's own folder takes no copy.
+// the copy of the old bytes is all that holds them: it stays, named, also in the user's folder for copies,
+// where it goes when the file's own folder takes none.
 TEST_F(FileReplacementTest, AFailedRestoreKeepsTheCopyUnderItsName) {
     if (!CanSwitchUser()) {
         GTEST_SKIP() << "needs root to act as other users";
@@ -473,26 +522,24 @@ TEST_F(FileReplacementTest, AFailedRestoreKeepsTheCopyUnderItsName) {
     const UnprivilegedUser nobody = Nobody();
     fs::permissions(directory.Path(), fs::perms::owner_all | fs::perms::others_exec);
     const std::string folder = directory / "read-only"; // root's: no copy beside the file
-    const std::string temporary = directory / "temporary";
     fs::create_directory(folder);
-    fs::create_directory(temporary);
-    ASSERT_EQ(chown(temporary.c_str(), nobody.uid, nobody.gid), 0);
     const std::string path = folder + "/scene.nbl";
     WriteBytes(path, OldScene);
     ASSERT_EQ(chown(path.c_str(), nobody.uid, nobody.gid), 0);
 
-    const auto failure = FileFailureInChild(
-        [&] {
-            return setenv("TMPDIR", temporary.c_str(), 1) == 0 && BecomeUser(nobody) &&
-                   MakeSystemCallFail(__NR_ftruncate, EIO);
-        },
-        [&] { ReplaceFileContents(path, std::string(1000, 'x')); });
+    const auto failure = As(nobody, [&] {
+        if (MakeSystemCallFail(__NR_ftruncate, EIO)) {
+            ReplaceFileContents(path, std::string(1000, 'x'));
+        }
+    });
     EXPECT_EQ(failure, std::make_pair(EIO, std::string("I/O error 5")));
     EXPECT_EQ(nebulor::Entries(folder), std::set<std::string>{"scene.nbl"});
-    const std::set<std::string> kept = nebulor::Entries(temporary);
+    const fs::path copies = userState.Path() / "nebulor";
+    const std::set<std::string> kept = nebulor::Entries(copies);
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_TRUE(kept.begin()->starts_with(".scene.nbl.nebulor-old-")) << *kept.begin();
-    EXPECT_EQ(ReadBytes(temporary + "/" + *kept.begin()), OldScene);
+    const std::string copyPrefix = Replaced(fs::canonical(path).string(), "/", "%") + ".nebulor-old-";
+    EXPECT_TRUE(kept.begin()->starts_with(copyPrefix)) << *kept.begin();
+    EXPECT_EQ(ReadBytes(copies / *kept.begin()), OldScene);
 }
 
 // A link that another user plants in a sticky folder that anyone may write to (/tmp) is followed only as
@@ -535,9 +582,9 @@ TEST_F(FileReplacementTest, PlantedLinkInAStickyFolder) {
         using Outcome = std::pair<int, std::string>;
         const Outcome refused{5, "File access denied"};
         const Outcome expected = c.followed ? Outcome{0, ""} : refused;
-        const auto opened = FileFailureAs(victim, [&] { InputFile file(link); });
+        const auto opened = As(victim, [&] { InputFile file(link); });
         EXPECT_EQ(opened, expected);
-        const auto saved = FileFailureAs(victim, [&] { ReplaceFileContents(link, OldScene); });
+        const auto saved = As(victim, [&] { ReplaceFileContents(link, OldScene); });
         EXPECT_EQ(saved, expected);
         EXPECT_EQ(ReadBytes(notes), c.followed ? OldScene : "victim's notes");
         EXPECT_TRUE(fs::is_symlink(link));
@@ -548,9 +595,8 @@ TEST_F(FileReplacementTest, PlantedLinkInAStickyFolder) {
         ASSERT_EQ(lchown(folderLink.c_str(), c.linkOwner, c.linkOwner), 0);
         WriteBytes(inVictimFolder, "victim's notes");
         ASSERT_EQ(chown(inVictimFolder.c_str(), victim.uid, victim.gid), 0);
-        EXPECT_EQ(FileFailureAs(victim, [&] { InputFile file(folderLink + "/x.nbl"); }), expected);
-        EXPECT_EQ(FileFailureAs(victim, [&] { ReplaceFileContents(folderLink + "/x.nbl", OldScene); }),
-                  expected);
+        EXPECT_EQ(As(victim, [&] { InputFile file(folderLink + "/x.nbl"); }), expected);
+        EXPECT_EQ(As(victim, [&] { ReplaceFileContents(folderLink + "/x.nbl", OldScene); }), expected);
         EXPECT_EQ(ReadBytes(inVictimFolder), c.followed ? OldScene : "victim's notes");
         EXPECT_EQ(nebulor::Entries(folder), (std::set<std::string>{"x.nbl", "sub"}));
         WriteBytes(notes, "victim's notes");
@@ -623,14 +669,14 @@ TEST_F(FileReplacementTest, IdentityIsCheckedAfterItIsGiven) {
         ASSERT_EQ(chmod(file.c_str(), 02664), 0);
     }
     const ino_t before = Status(path).st_ino;
-    EXPECT_EQ(FileFailureAs(user, [&] { ReplaceFileContents(path, "0\r\n"); }).first, 0);
-    EXPECT_EQ(FileFailureAs(user,
-                            [&] {
-                                const int file = open(twin.c_str(), O_WRONLY | O_CLOEXEC);
-                                EXPECT_EQ(write(file, "0\r\n", 3), 3);
-                                EXPECT_EQ(ftruncate(file, 3), 0);
-                                close(file);
-                            })
+    EXPECT_EQ(As(user, [&] { ReplaceFileContents(path, "0\r\n"); }).first, 0);
+    EXPECT_EQ(As(user,
+                 [&] {
+                     const int file = open(twin.c_str(), O_WRONLY | O_CLOEXEC);
+                     EXPECT_EQ(write(file, "0\r\n", 3), 3);
+                     EXPECT_EQ(ftruncate(file, 3), 0);
+                     close(file);
+                 })
                   .first,
               0);
     EXPECT_EQ(ReadBytes(path), "0\r\n");
@@ -675,9 +721,15 @@ private:
     int reached_ = 0;
 };
 
-// Saves in a child process that is killed at the given stopping point, on a file system with or without
-// unnamed files; false when the save ended first.
-bool SaveKilledAt(const std::string& path, const std::string& bytes, int point, bool unnamedFiles) {
+// Prepares a child process to meet a file system with or without unnamed files.
+std::function<bool()> FileSystem(bool unnamedFiles) {
+    return [unnamedFiles] { return unnamedFiles || LikeAFileSystemWithoutUnnamedFiles(); };
+}
+
+// Saves in a child process, made ready by prepare, that is killed at the given stopping point; false when
+// the save ended first.
+bool SaveKilledAt(const std::string& path, const std::string& bytes, int point,
+                  const std::function<bool()>& prepare) {
     int channel[2];
     if (pipe(channel) != 0) {
         return false;
@@ -685,7 +737,7 @@ bool SaveKilledAt(const std::string& path, const std::string& bytes, int point, 
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        if (!unnamedFiles && !LikeAFileSystemWithoutUnnamedFiles()) {
+        if (!prepare()) {
             _exit(1);
         }
         PauseAt progress(point, channel[1]);
@@ -699,11 +751,6 @@ bool SaveKilledAt(const std::string& path, const std::string& bytes, int point, 
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     return paused;
-}
-
-// Prepares a child process to meet a file system with or without unnamed files.
-std::function<bool()> FileSystem(bool unnamedFiles) {
-    return [unnamedFiles] { return unnamedFiles || LikeAFileSystemWithoutUnnamedFiles(); };
 }
 
 TEST_F(FileReplacementTest, CrashAtAnyPointLeavesOldOrNewWholeAndTheNextSaveClearsUp) {
@@ -741,7 +788,7 @@ TEST_F(FileReplacementTest, CrashAtAnyPointLeavesOldOrNewWholeAndTheNextSaveClea
         }
         std::set<std::string> own = nebulor::Entries(folder);
         int point = 1;
-        for (; SaveKilledAt(path, newer, point, c.unnamedFiles); ++point) {
+        for (; SaveKilledAt(path, newer, point, FileSystem(c.unnamedFiles)); ++point) {
             SCOPED_TRACE(point);
             const std::string now = fs::exists(path) ? ReadBytes(path) : "(none)";
             std::set<std::string> left = nebulor::Entries(folder);
@@ -789,6 +836,103 @@ TEST_F(FileReplacementTest, CrashAtAnyPointLeavesOldOrNewWholeAndTheNextSaveClea
         }
         EXPECT_GT(point, 4);
     }
+}
+
+// A nearly full disk: the copy of the old bytes of a file written in place does not fit beside it. It goes,
+// named, into the user's folder for such copies, under the file's path with "%" for "/", so that a crash in
+// the middle of the write leaves the old content whole where the help says.
+TEST_F(FileReplacementTest, ACopyThatDoesNotFitBesideTheFileSurvivesACrashElsewhere) {
+    const SmallFileSystem disk(1536 * 1024);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "needs root to mount a small file system";
+    }
+    // Two links: written in place. 1.1 MB of the disk's 1.5 MB are taken, so a copy does not fit.
+    const std::string older(1'100'000, 'o');
+    const std::string newer(1'100'000, 'n');
+    const std::string path = disk / "scene.nbl";
+    WriteBytes(path, older);
+    fs::create_hard_link(path, disk / "second.nbl");
+    const std::string state = directory / "state";
+    const fs::path copies = fs::path(state) / "nebulor";
+    const std::string copyPrefix = Replaced(fs::canonical(path).string(), "/", "%") + ".nebulor-old-";
+    const auto prepare = [&] { return setenv("XDG_STATE_HOME", state.c_str(), 1) == 0; };
+    const auto copiesLeft = [&] {
+        return fs::exists(copies) ? nebulor::Entries(copies) : std::set<std::string>{};
+    };
+
+    bool crashedMidWrite = false;
+    int point = 1;
+    for (; SaveKilledAt(path, newer, point, prepare); ++point) {
+        SCOPED_TRACE(point);
+        std::size_t wholeCopies = 0;
+        for (const std::string& name : copiesLeft()) {
+            if (name.starts_with(copyPrefix) && name.size() == copyPrefix.size() + 6) {
+                EXPECT_TRUE(ReadBytes(copies / name) == older) << name << " is not the old content whole";
+                EXPECT_EQ(Mode(copies / name), 0600u); // the user's alone, whatever the file's mode
+                ++wholeCopies;
+            } else {
+                EXPECT_NE(name.find(".nebulor-part-"), std::string::npos) << name;
+            }
+            fs::remove(copies / name);
+        }
+        const std::string now = ReadBytes(path);
+        if (now != older && now != newer) {
+            crashedMidWrite = true;
+            EXPECT_EQ(wholeCopies, 1u);
+            WriteBytes(path, older);
+        }
+        EXPECT_EQ(nebulor::Entries(disk.Path()), (std::set<std::string>{"scene.nbl", "second.nbl"}));
+    }
+    EXPECT_TRUE(crashedMidWrite);
+    EXPECT_EQ(Mode(copies), 0700u);
+    EXPECT_EQ(FileFailureInChild(prepare, [&] { ReplaceFileContents(path, newer); }),
+              std::make_pair(0, std::string()));
+    EXPECT_TRUE(ReadBytes(path) == newer);
+    EXPECT_EQ(copiesLeft(), std::set<std::string>{});
+}
+
+// Bob's group-writable file saved by Alice, who shares the group, and killed in the middle of the write: the
+// copy that holds the old content whole has the file's group and mode, so Bob can read it.
+TEST_F(FileReplacementTest, ACopyOfAnotherUsersFileIsReadableByItsOwner) {
+    if (!CanSwitchUser()) {
+        GTEST_SKIP() << "needs root to act as other users";
+    }
+    constexpr gid_t SharedGroup = 4242;
+    const UnprivilegedUser alice{Nobody().uid, Nobody().gid, {SharedGroup}};
+    const UnprivilegedUser bob{SomeoneElse, SomeoneElse, {SharedGroup}};
+    fs::permissions(directory.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    const std::string folder = directory / "shared";
+    fs::create_directory(folder);
+    ASSERT_EQ(chown(folder.c_str(), 0, SharedGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 02775), 0);
+    const std::string path = folder + "/scene.nbl";
+    const std::string older(1'100'000, 'o');
+    WriteBytes(path, older);
+    ASSERT_EQ(chown(path.c_str(), bob.uid, SharedGroup), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+
+    const auto asAlice = [&] {
+        return setenv("XDG_STATE_HOME", userState.Path().c_str(), 1) == 0 && BecomeUser(alice);
+    };
+    std::string copy;
+    for (int point = 1; copy.empty() && SaveKilledAt(path, std::string(1'100'000, 'n'), point, asAlice);
+         ++point) {
+        const bool oldContent = ReadBytes(path) == older;
+        for (const std::string& name : nebulor::Entries(folder)) {
+            if (name.starts_with(".scene.nbl.nebulor-old-")) {
+                if (oldContent) {
+                    fs::remove(folder + "/" + name);
+                } else {
+                    copy = folder + "/" + name;
+                }
+            }
+        }
+    }
+    ASSERT_FALSE(copy.empty()) << "no crash in the middle of the write";
+    EXPECT_TRUE(ReadBytes(copy) == older);
+    EXPECT_EQ(Status(copy).st_gid, SharedGroup);
+    EXPECT_EQ(Mode(copy), 0664u);
+    EXPECT_EQ(As(bob, [&] { InputFile file(copy); }), std::make_pair(0, std::string()));
 }
 
 // Another program may make the file while a new one is written: it is never replaced, whether or not the
@@ -855,6 +999,88 @@ TEST_F(FileReplacementTest, OnlyLeftoversOfCrashedSavesGo) {
         expected.insert(".scene.nbl.nebulor-new-Other1");
     }
     EXPECT_EQ(Entries(), expected);
+}
+
+// Leftovers belong to the file whose whole name they carry: of two names that begin alike for more than 200
+// bytes, the save of one leaves what a crashed save of the other left.
+TEST_F(FileReplacementTest, LeftoversAreRecognisedByTheWholeName) {
+    for (const std::size_t length : {210, 255}) {
+        SCOPED_TRACE(length);
+        const std::string common(length - 5, 'n');
+        const std::string first = directory / (common + "1.nbl");
+        const std::string second = directory / (common + "2.nbl");
+        WriteBytes(first, OldScene);
+        WriteBytes(second, OldScene);
+        const std::set<std::string> files = Entries();
+        // Killed once the new content of the first has its hidden name.
+        std::set<std::string> left;
+        for (int point = 1; left.empty(); ++point) {
+            ASSERT_TRUE(SaveKilledAt(first, "0\r\n", point, FileSystem(true)));
+            std::ranges::set_difference(Entries(), files, std::inserter(left, left.end()));
+        }
+        ASSERT_EQ(left.size(), 1u);
+        ReplaceFileContents(second, "0\r\n");
+        EXPECT_TRUE(fs::exists(directory / *left.begin())) << "removed by the save of the other file";
+        ReplaceFileContents(first, "0\r\n");
+        EXPECT_EQ(Entries(), files);
+        fs::remove(first);
+        fs::remove(second);
+    }
+}
+
+// Without unnamed files, a file gets its name by a second link and then loses the first. Killed between the
+// two, both names hold one file: the leftover's name goes with the next save; the file, and a copy of old
+// content, stay.
+TEST_F(FileReplacementTest, ALeftoverLinkedToAnotherNameGoesWithTheNextSave) {
+    enum class Kind { New, Renamed, InPlace };
+    const std::pair<const char*, Kind> cases[] = {
+        {"new file", Kind::New}, {"by rename", Kind::Renamed}, {"in place", Kind::InPlace}};
+    for (const auto& [name, kind] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path folder = directory.Path() / name;
+        fs::create_directory(folder);
+        const std::string path = folder / "scene.nbl";
+        if (kind != Kind::New) {
+            WriteBytes(path, OldScene);
+        }
+        if (kind == Kind::InPlace) {
+            fs::create_hard_link(path, folder / "second.nbl");
+        }
+        std::set<std::string> expected = nebulor::Entries(folder);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (LikeAFileSystemWithoutUnnamedFiles() && DieAtSystemCall(__NR_unlinkat)) {
+                ReplaceFileContents(path, "0\r\n");
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended without unlinking";
+        std::size_t linkedLeftovers = 0;
+        for (const std::string& entry : nebulor::Entries(folder)) {
+            linkedLeftovers +=
+                entry.starts_with(".scene.nbl.nebulor-part-") && Status(folder / entry).st_nlink == 2;
+        }
+        ASSERT_EQ(linkedLeftovers, 1u);
+
+        EXPECT_EQ(FileFailureInChild(FileSystem(false), [&] { ReplaceFileContents(path, "1\r\n"); }),
+                  std::make_pair(0, std::string()));
+        EXPECT_EQ(ReadBytes(path), "1\r\n");
+        expected.insert("scene.nbl");
+        std::set<std::string> now = nebulor::Entries(folder);
+        if (kind == Kind::InPlace) {
+            // The copy of the old content was complete when it got its name; it is never removed.
+            const auto copy = std::ranges::find_if(
+                now, [](const std::string& entry) { return entry.starts_with(".scene.nbl.nebulor-old-"); });
+            ASSERT_NE(copy, now.end());
+            EXPECT_EQ(ReadBytes(folder / *copy), OldScene);
+            EXPECT_EQ(Status(folder / *copy).st_nlink, 1u);
+            now.erase(copy);
+        }
+        EXPECT_EQ(now, expected);
+        EXPECT_EQ(Status(path).st_nlink, kind == Kind::InPlace ? 2u : 1u);
+    }
 }
 
 TEST_F(FileReplacementTest, CancelBeforeTheEndChangesNothing) {
