@@ -281,5 +281,31 @@ TEST_F(ExportMenuTest, AFailureIsToldAndLeavesTheFile) {
     }
 }
 
+// A close approach ends the export's run as it ends the command line's: the same file, and a box that tells
+// the step and the bodies as the command line does.
+TEST_F(ExportMenuTest, AHaltIsToldAsTheCommandLineTellsIt) {
+    const std::string scene = Scenes + "/trk.nbl";
+    OpenScene(scene);
+    const std::string file = directory / "trk.csv";
+    const std::string expected = directory / "ukaz-trk.csv";
+    QString told;
+    WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
+        told = box.text();
+        EXPECT_EQ(box.icon(), QMessageBox::Information);
+        box.button(QMessageBox::Ok)->click();
+    });
+    Export(Qt::Key_T, Fields({"100000", "1000"}), file);
+    ASSERT_TRUE(ExportEnds());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }));
+    const ProgramAnswer answer = RunProgram({"--trajectory", QString::fromStdString(expected), "--steps",
+                                             "100000", "--every", "1000", QString::fromStdString(scene)});
+    ASSERT_EQ(answer.status, 0);
+    // "nebulor: Tek se je v koraku N ustavil ob bližnjem srečanju teles … .\n"
+    const QString halt = answer.errors.section(QStringLiteral(": "), 1).trimmed().chopped(1);
+    ASSERT_TRUE(halt.startsWith(QStringLiteral("Tek se je v koraku "))) << answer.errors.toStdString();
+    EXPECT_EQ(told, halt + QStringLiteral("; izvoz se konča s tem korakom."));
+    EXPECT_TRUE(ReadBytes(file) == ReadBytes(expected));
+}
+
 } // namespace
 } // namespace nebulor
