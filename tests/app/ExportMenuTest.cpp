@@ -9,6 +9,7 @@
 #include "support/KeyPresses.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramRun.h"
+#include "support/QStringPrinting.h"
 #include "support/SmallFileSystem.h"
 #include "support/TemporaryDirectory.h"
 #include "support/WindowControls.h"
