@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <sys/mount.h>
@@ -306,6 +307,22 @@ TEST_F(ExportMenuTest, AHaltIsToldAsTheCommandLineTellsIt) {
     ASSERT_TRUE(halt.startsWith(QStringLiteral("Tek se je v koraku "))) << answer.errors.toStdString();
     EXPECT_EQ(told, halt + QStringLiteral("; izvoz se konča s tem korakom."));
     EXPECT_TRUE(ReadBytes(file) == ReadBytes(expected));
+}
+
+// The window going away (the program ends) while an export runs: the export is cancelled and waited for, and
+// the file that was there stays as it was.
+TEST_F(ExportMenuTest, AnExportEndsWithTheWindow) {
+    OpenScene(Scenes + "/obroci.nbl");
+    const std::string file = directory / "obroci.csv";
+    WriteBytes(file, "stara tabela\n");
+    Export(Qt::Key_T, Fields({"100000000", "1000000"}), file);
+    ASSERT_TRUE(exports->Exporting());
+    QTest::qWait(300);
+    const auto before = std::chrono::steady_clock::now();
+    delete exports; // as the window's end deletes it
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_EQ(ReadBytes(file), "stara tabela\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory.Path()), fs::directory_iterator()), 1);
 }
 
 } // namespace
