@@ -5,6 +5,7 @@
 #include "app/ExportMenu.h"
 
 #include "app/ExportDialog.h"
+#include "app/FileNameText.h"
 #include "app/MainWindow.h"
 #include "support/KeyPresses.h"
 #include "support/ModalDriver.h"
@@ -69,7 +70,7 @@ protected:
     }
 
     // Datoteka → Izvozi → the command with the accelerator `key`, by keys: the dialog gets `keys` and Enter,
-    // the file dialog the file's name and Enter. Returns once the export has begun.
+    // the file dialog the file's name, if any, and Enter. Returns once the export has begun.
     void Export(int key, const std::vector<DialogKey>& keys, const std::string& file) {
         WhenModalOpens<ExportDialog>([keys](ExportDialog& dialog) {
             ASSERT_TRUE(HasFocus(&dialog));
@@ -82,9 +83,12 @@ protected:
             }
             Press(Qt::Key_Return);
         });
+        // No name: the one the dialog proposes.
         WhenModalOpens<QFileDialog>([file](QFileDialog& dialog) {
             ASSERT_TRUE(HasFocus(&dialog));
-            Type(QString::fromStdString(file));
+            if (!file.empty()) {
+                Type(FileNameText(file));
+            }
             Press(Qt::Key_Return);
         });
         // A dialog that closes hands the focus back a moment later, or not at all on this platform.
@@ -186,7 +190,7 @@ TEST_F(ExportMenuTest, EachExportWritesWhatTheCommandLineWrites) {
         const std::string option = fs::path(file).extension() == ".csv"   ? "--trajectory"
                                    : fs::path(file).extension() == ".png" ? "--picture"
                                                                           : "--video";
-        const std::string expected = directory / (std::string("ukaz-") + c.File);
+        const std::string expected = directory / ("ukaz" + fs::path(file).extension().string());
         const ProgramAnswer answer =
             RunProgram(QStringList{QString::fromStdString(option), QString::fromStdString(expected)} +
                        c.Arguments + QStringList{QString::fromStdString(scene)});
@@ -323,6 +327,23 @@ TEST_F(ExportMenuTest, AnExportEndsWithTheWindow) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
     EXPECT_EQ(ReadBytes(file), "stara tabela\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(directory.Path()), fs::directory_iterator()), 1);
+}
+
+// The file dialog proposes the scene's name with the export's ending, beside the scene, also where the name
+// is not UTF-8: Enter writes the table under exactly those bytes.
+TEST_F(ExportMenuTest, TheSceneNameIsProposedAlsoWhereItIsNotUtf8) {
+    const std::string scene = directory / "osmica-\xE8.nbl"; // "osmica-č.nbl" in Latin-2
+    fs::copy_file(Scenes + "/osmica.nbl", scene);
+    OpenScene(scene);
+    Export(Qt::Key_T, Fields({"300", "7"}), "");
+    ASSERT_TRUE(ExportEnds());
+    const std::string expected = directory / "ukaz.csv";
+    const ProgramAnswer answer =
+        RunProgram({"--trajectory", QString::fromStdString(expected), "--steps", "300", "--every", "7",
+                    QString::fromStdString(Scenes + "/osmica.nbl")});
+    ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();
+    EXPECT_FALSE(ReadBytes(expected).empty());
+    EXPECT_TRUE(ReadBytes(directory / "osmica-\xE8.csv") == ReadBytes(expected));
 }
 
 } // namespace
