@@ -16,7 +16,9 @@
 #include "support/WindowControls.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -344,6 +346,36 @@ TEST_F(ExportMenuTest, TheSceneNameIsProposedAlsoWhereItIsNotUtf8) {
     ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();
     EXPECT_FALSE(ReadBytes(expected).empty());
     EXPECT_TRUE(ReadBytes(directory / "osmica-\xE8.csv") == ReadBytes(expected));
+}
+
+// A video's name typed without an ending gets the kind chosen in the file dialog's list of kinds.
+TEST_F(ExportMenuTest, AVideoNamedWithoutAnEndingTakesTheChosenKind) {
+    OpenScene(Scenes + "/osmica.nbl");
+    WhenModalOpens<ExportDialog>([](ExportDialog& dialog) {
+        ASSERT_TRUE(HasFocus(&dialog));
+        Type(QStringLiteral("300"));
+        Press(Qt::Key_Return);
+    });
+    const std::string name = directory / "osmica";
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        ASSERT_TRUE(HasFocus(&dialog));
+        auto* kinds = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(kinds, nullptr);
+        kinds->setFocus();
+        Press(Qt::Key_End); // the last kind: Animacija GIF
+        dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setFocus();
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Type(FileNameText(name));
+        Press(Qt::Key_Return);
+    });
+    window.activateWindow();
+    ASSERT_TRUE(HasFocus(&window));
+    Press(Qt::Key_D, Qt::AltModifier);
+    Press(Qt::Key_V);
+    Press(Qt::Key_V);
+    ASSERT_TRUE(ExportEnds());
+    EXPECT_EQ(ReadBytes(name + ".gif").substr(0, 6), "GIF89a");
+    EXPECT_FALSE(fs::exists(name + ".mp4"));
 }
 
 } // namespace
