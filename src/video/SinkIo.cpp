@@ -138,7 +138,7 @@ void SinkIo::RethrowFailure() {
 }
 
 template <typename Work> std::int64_t SinkIo::Guarded(Work&& work) {
-    if (failure_) {
+    if (failure_ || muted_) {
         return AVERROR(EIO);
     }
     try {

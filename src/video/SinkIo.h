@@ -28,6 +28,10 @@ public:
     // FFmpeg is told of an I/O error, and this throws the kept one once FFmpeg has returned.
     void RethrowFailure();
 
+    // From here on FFmpeg is told of an I/O error and the sink is left alone: for ending a muxer that
+    // only its trailer frees.
+    void Mute() { muted_ = true; }
+
     // For FFmpeg's callbacks: FFmpeg's error codes, never an exception.
     int Write(const unsigned char* bytes, int size);
     std::int64_t Seek(std::int64_t offset, int whence);
@@ -41,6 +45,7 @@ private:
     RandomAccessSink& sink_;
     AVIOContext* writer_ = nullptr;
     std::exception_ptr failure_;
+    bool muted_ = false;
 };
 
 } // namespace nebulor

@@ -102,6 +102,9 @@ template <typename T> T* Made(T* made) {
 struct VideoEncoder::Codec {
     Codec(RandomAccessSink& sink, const VideoSettings& settings, const std::vector<std::uint32_t>& colours)
         : settings(settings), io(sink), palette(colours) {}
+    ~Codec();
+    Codec(const Codec&) = delete;
+    Codec& operator=(const Codec&) = delete;
 
     // Runs an FFmpeg call: the sink's own failure first, then FFmpeg's.
     int Check(const char* what, int result) {
@@ -126,8 +129,19 @@ struct VideoEncoder::Codec {
     std::unique_ptr<AVFrame, FrameFree> frame{Made(av_frame_alloc())};
     std::unique_ptr<AVPacket, PacketFree> packet{Made(av_packet_alloc())};
     std::int64_t frames = 0;
+    bool started = false; // the header is written
+    bool ended = false;   // the trailer is tried: FFmpeg allows it once
     bool finished = false;
 };
+
+VideoEncoder::Codec::~Codec() {
+    // The GIF muxer holds the last frame back to set its delay and frees it only in its trailer: a video
+    // abandoned halfway still has it ended, with nothing more written to the sink.
+    if (started && !ended && settings.Format == VideoFormat::Gif) {
+        io.Mute();
+        av_write_trailer(format.get());
+    }
+}
 
 void VideoEncoder::Codec::Open() {
     const Format chosen = FormatOf(settings.Format);
@@ -195,6 +209,7 @@ void VideoEncoder::Codec::Open() {
     const int written = avformat_write_header(format.get(), &muxing);
     av_dict_free(&muxing);
     Check("Začetka videa ni mogoče zapisati", written);
+    started = true;
 
     frame->format = codec->pix_fmt;
     frame->width = codec->width;
@@ -256,6 +271,7 @@ void VideoEncoder::Finish() {
         return;
     }
     codec.Send(nullptr);
+    codec.ended = true;
     codec.Check("Konca videa ni mogoče zapisati", av_write_trailer(codec.format.get()));
     codec.finished = true;
 }
