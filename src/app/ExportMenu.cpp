@@ -232,7 +232,8 @@ ExportRequest ExportMenu::Defaults(ExportKind kind) const {
             request.Height = std::max(2, request.Height - request.Height % 2);
         }
     }
-    // The window shows its own picture: the plain one, without paths.
+    // What the window shows now: its own picture, without paths, until it has a view of its choosing; the
+    // picture's view is then taken from here.
     request.View = ViewState();
     request.Fit = false;
     request.Trails = false;
