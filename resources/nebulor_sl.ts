@@ -622,6 +622,13 @@ Preverite, ali je ime mape pravilno.</translation>
     </message>
 </context>
 <context>
+    <name>QComboBox</name>
+    <message>
+        <source>Open the combo box selection popup</source>
+        <translation>Odpre seznam za izbiro</translation>
+    </message>
+</context>
+<context>
     <name>QIODevice</name>
     <message>
         <source>No such file or directory</source>

@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-translations-l10n libgl-dev
+    # The Meritve panel's graph; Qt Charts' CMake files need Qt OpenGL's, which its package does not pull in.
+    qt6-charts-dev libqt6opengl6-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth imagemagick fonts-dejavu-core xdotool

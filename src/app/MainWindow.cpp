@@ -3,6 +3,7 @@
 #include "app/DataFiles.h"
 #include "app/ExportMenu.h"
 #include "app/HelpWindow.h"
+#include "app/MeasurementsPanel.h"
 #include "app/SpeedBar.h"
 #include "app/SurfaceDescription.h"
 #include "app/SurfaceView.h"
@@ -98,6 +99,7 @@ void MainWindow::CreateMenu() {
     fileMenu->addSeparator();
     quitAction_ = Named(fileMenu->addAction(QStringLiteral("&Izhod")), "Izhod1");
     settingsAction_ = Named(menuBar()->addAction(QStringLiteral("&Nastavitve")), "Nastavitve1");
+    CreateViewMenu();
     helpAction_ = Named(menuBar()->addAction(QStringLiteral("&Pomoč")), "Pomo1");
     Bind(this, openAction_, &QAction::triggered, &MainWindow::OpenScene);
     Bind(this, saveAction_, &QAction::triggered, &MainWindow::SaveScene);
@@ -105,6 +107,12 @@ void MainWindow::CreateMenu() {
     Bind(this, quitAction_, &QAction::triggered, &MainWindow::Quit);
     Bind(this, settingsAction_, &QAction::triggered, &MainWindow::ShowSettings);
     Bind(this, helpAction_, &QAction::triggered, &MainWindow::ShowHelp);
+}
+
+void MainWindow::CreateViewMenu() {
+    QMenu* viewMenu = Named(menuBar()->addMenu(QStringLiteral("Po&gled")), "Pogled1");
+    measurementsPanel_ = new MeasurementsPanel(state_, *runControl_, this);
+    viewMenu->addAction(measurementsPanel_->toggleViewAction());
 }
 
 void MainWindow::CreateToolPanel() {
@@ -158,6 +166,7 @@ void MainWindow::SetUpAtStart() {
     StopRun();
     SetDefaultState(state_.Simulation);
     ReadDecimalSeparator();
+    measurementsPanel_->ShowStartConfiguration();
 }
 
 void MainWindow::RedrawAtNewSize() {
@@ -217,6 +226,7 @@ void MainWindow::ShowStartConfiguration() {
     state_.Simulation.CurrentBuffer = 0;
     state_.Drawing.RedrawBodies(drawingSurface_->width(), drawingSurface_->height(), 0);
     ShowSurface();
+    measurementsPanel_->ShowStartConfiguration();
 }
 
 void MainWindow::ReadDecimalSeparator() {

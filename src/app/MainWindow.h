@@ -14,6 +14,7 @@ namespace nebulor {
 
 class BevelPanel;
 class HelpWindow;
+class MeasurementsPanel;
 class SettingsDialog;
 class SurfaceView;
 
@@ -81,6 +82,9 @@ private:
 
     void SetUpAtStart();
     void CreateMenu();
+    // Pogled: what the window shows besides the run's picture. Every item of the menu is made here, in the
+    // menu's order.
+    void CreateViewMenu();
     void CreateToolPanel();
     void LabelStopButton(StopAction action);
     // The Stop button as the run state has it: disabled while idle, offering to continue while paused.
@@ -125,6 +129,7 @@ private:
     QAction* helpAction_ = nullptr;
     SettingsDialog* settingsDialog_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
+    MeasurementsPanel* measurementsPanel_ = nullptr;
 };
 
 } // namespace nebulor

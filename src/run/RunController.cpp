@@ -35,9 +35,11 @@ void RunController::SetSpeed(int speed) {
 
 void RunController::Start(int width, int height) {
     halt_ = ClosePairs();
+    stepsDone_ = 0;
     Enter(RunState::Running);
     run_.Begin(width, height);
     emit SurfaceChanged();
+    emit RunBegun();
 }
 
 void RunController::PauseOrContinue() {
@@ -59,12 +61,14 @@ void RunController::Tick() {
     // No exception may cross the event loop, and a failed run ends before its failure is told, so that no
     // later tick meets it again.
     try {
-        const RunProgress progress = run_.Advance(speed_);
+        const RunProgress progress = run_.Advance(speed_, follower_);
+        stepsDone_ += progress.Steps;
         if (progress.Last.EndsRun()) {
             halt_ = progress.Last.Pairs;
             EndRun();
         }
         emit SurfaceChanged();
+        emit Advanced(progress.Last.Fault != nullptr);
         if (progress.Last.Fault != nullptr) {
             emit RunFailed(QString::fromUtf8(ArithmeticError(progress.Last.Fault).what()));
         }

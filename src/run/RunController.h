@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+
 class QTimer;
 
 namespace nebulor {
@@ -34,6 +36,11 @@ public:
     const ClosePairs& HaltingPairs() const { return halt_; }
     // Takes effect at the next tick; kept within MinSpeed..MaxSpeed.
     void SetSpeed(int speed);
+    // Steps taken since the last Start, one that ended the run included.
+    int64_t StepsDone() const { return stepsDone_; }
+    // Told of every move of every step besides the picture, from the next tick on (SimulationRun::Advance's
+    // `paths`); nullptr for none. It must outlive its use here, or be taken back first.
+    void SetFollower(StepDrawing* follower) { follower_ = follower; }
 
     // A run from the start configuration, drawn on a fresh surface of the given size; in any state.
     void Start(int width, int height);
@@ -49,6 +56,11 @@ signals:
     void RunStateChanged(nebulor::RunController::RunState state);
     // Something was drawn: the surface's changed area wants showing.
     void SurfaceChanged();
+    // Start has prepared a run: the state holds its start configuration (buffer 0, working velocities).
+    void RunBegun();
+    // A tick has advanced the run to StepsDone(). Where its last step met an arithmetic fault (failed), the
+    // state may lie past the last good step, StepsDone() - 1. Told before the failure is.
+    void Advanced(bool failed);
     // A tick failed, with the failure's message (an ArithmeticError's for a step's fault), as the error box
     // shows it; by value, so that it also reaches a receiver in another thread. By then the run has ended and
     // the surface has been shown.
@@ -63,6 +75,8 @@ private:
     // A run that waits to be continued: the Stop button offers Continue while Running is false.
     bool paused_ = false;
     int speed_ = StartSpeed;
+    int64_t stepsDone_ = 0;
+    StepDrawing* follower_ = nullptr;
     ClosePairs halt_;
 };
 

@@ -131,6 +131,22 @@ TEST_F(AccessibilityTest, EveryControlOfBothWindowsTheHelpAndTheErrorBoxIsNamedI
     const std::vector<QAccessibleInterface*> main = Walk(window);
     EXPECT_EQ(main.front()->text(QAccessible::Name), QStringLiteral("Nebulor"));
 
+    // The Meritve panel, a window of its own, with its tables' cells and headers and its graph.
+    const MeasurementsPanelControls panel(window);
+    panel.ShowAction->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.Panel));
+    const std::vector<QAccessibleInterface*> measurements = Walk(*panel.Panel);
+    EXPECT_EQ(measurements.front()->text(QAccessible::Name), QStringLiteral("Meritve"));
+    EXPECT_GT(measurements.size(), 13u * 3 + 5u * 7);
+    // A choice is named by its label's relation; its name is its current text.
+    const auto choiceLabels = Accessible(panel.GraphChoice)->relations(QAccessible::Label);
+    ASSERT_EQ(choiceLabels.size(), 1);
+    EXPECT_EQ(choiceLabels.front().first->text(QAccessible::Name), QStringLiteral("Graf:"));
+    EXPECT_TRUE(Accessible(panel.Graph)
+                    ->text(QAccessible::Description)
+                    .startsWith(QStringLiteral("Relativna sprememba energije po korakih")));
+    panel.ShowAction->trigger();
+
     settings.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
     Walk(settings);

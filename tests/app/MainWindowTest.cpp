@@ -114,12 +114,18 @@ TEST_F(MainWindowTest, StartsIdleWithTheDefaultBodiesAndTheToolPanel) {
 
 TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
     const QList<QAction*> bar = window.menuBar()->actions();
-    ASSERT_EQ(bar.size(), 3);
+    ASSERT_EQ(bar.size(), 4);
     EXPECT_EQ(bar[0]->text(), QStringLiteral("&Datoteka"));
     EXPECT_EQ(bar[1]->text(), QStringLiteral("&Nastavitve"));
     EXPECT_EQ(bar[1]->menu(), nullptr);
-    EXPECT_EQ(bar[2]->text(), QStringLiteral("&Pomoč"));
-    EXPECT_EQ(bar[2]->menu(), nullptr);
+    EXPECT_EQ(bar[2]->text(), QStringLiteral("Po&gled"));
+    ASSERT_NE(bar[2]->menu(), nullptr);
+    EXPECT_EQ(bar[3]->text(), QStringLiteral("&Pomoč"));
+    EXPECT_EQ(bar[3]->menu(), nullptr);
+    const QList<QAction*> view = bar[2]->menu()->actions();
+    ASSERT_EQ(view.size(), 1);
+    EXPECT_EQ(view[0]->text(), QStringLiteral("&Meritve"));
+    EXPECT_TRUE(view[0]->isCheckable());
     const QList<QAction*> file = bar[0]->menu()->actions();
     ASSERT_EQ(file.size(), 6);
     EXPECT_EQ(file[0]->text(), QStringLiteral("&Odpri"));
@@ -129,7 +135,7 @@ TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
     EXPECT_NE(file[3]->menu(), nullptr);
     EXPECT_TRUE(file[4]->isSeparator());
     EXPECT_EQ(file[5]->text(), QStringLiteral("&Izhod"));
-    for (QAction* action : file + bar) {
+    for (QAction* action : file + view + bar) {
         EXPECT_TRUE(action->shortcut().isEmpty());
     }
 }

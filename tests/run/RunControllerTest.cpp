@@ -148,6 +148,64 @@ TEST_F(RunControllerTest, AFaultEndsTheRunAndIsShownBeforeItIsReported) {
     EXPECT_EQ(state.CurrentBuffer, 0);
 }
 
+// Counts every move it is told of, and the steps, by the last body's moves.
+class MoveCounter final : public StepDrawing {
+public:
+    explicit MoveCounter(int lastBody) : lastBody_(lastBody) {}
+    void MoveBody(int body, const Vector2&, const Vector2&) override {
+        ++moves;
+        steps += body == lastBody_ ? 1 : 0;
+    }
+    int moves = 0;
+    int steps = 0;
+
+private:
+    int lastBody_;
+};
+
+TEST_F(RunControllerTest, WhoFollowsTheRunLearnsOfItsStartItsTicksAndEveryMove) {
+    // Body 1 closes on body 2 at one length a step, from 10 apart: the seventh step finds them 4 apart, and
+    // halts.
+    UseBodies({{0.0, 0.0}, {10.0, 0.0}}, {32.0, 0.0});
+    std::vector<std::string> heard;
+    QObject::connect(&control, &RunController::RunBegun, [&] {
+        heard.push_back("begun at buffer " + std::to_string(state.CurrentBuffer) + ", " +
+                        std::to_string(control.StepsDone()) + " steps");
+    });
+    QObject::connect(&control, &RunController::Advanced, [&](bool failed) {
+        heard.push_back("advanced to " + std::to_string(control.StepsDone()) + (failed ? ", failed" : "") +
+                        (control.State() == RunState::Idle ? ", idle" : ""));
+    });
+    MoveCounter follower(2);
+    control.SetSpeed(4);
+    control.Start(700, 400);
+    control.SetFollower(&follower);
+    control.Tick();
+    control.Tick();
+    control.Tick(); // nothing: the run has ended
+    EXPECT_EQ(heard, (std::vector<std::string>{"begun at buffer 0, 0 steps", "advanced to 4",
+                                               "advanced to 7, idle"}));
+    EXPECT_EQ(follower.steps, 7);
+    EXPECT_EQ(follower.moves, 14);
+
+    // A new Start counts from 0; a follower taken back hears no more.
+    heard.clear();
+    control.SetFollower(nullptr);
+    control.Start(700, 400);
+    control.Tick();
+    EXPECT_EQ(heard, (std::vector<std::string>{"begun at buffer 0, 0 steps", "advanced to 4"}));
+    EXPECT_EQ(follower.steps, 7);
+
+    // A fault: told as failed, before the failure itself.
+    UseBodies({{-1e308, 0.0}, {1e308, 0.0}});
+    heard.clear();
+    QObject::connect(&control, &RunController::RunFailed, [&] { heard.push_back("failure"); });
+    control.Start(700, 400);
+    control.Tick();
+    EXPECT_EQ(heard, (std::vector<std::string>{"begun at buffer 0, 0 steps", "advanced to 1, failed, idle",
+                                               "failure"}));
+}
+
 TEST_F(RunControllerTest, AFaultIsToldAlsoToAReceiverOfAnotherThread) {
     // A queued connection copies the signal's arguments; the message is one Qt knows how to copy.
     UseBodies({{-1e308, 0.0}, {1e308, 0.0}});

@@ -8,9 +8,12 @@
 #include "support/Controls.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 
@@ -42,6 +45,23 @@ struct MainWindowControls {
     QAction* QuitAction;
     QAction* SettingsAction;
     QAction* HelpAction;
+};
+
+// The Meritve panel, a child of the main window, and the menu item that shows it.
+struct MeasurementsPanelControls {
+    explicit MeasurementsPanelControls(const QObject& window)
+        : Panel(Find<QDockWidget>(window, "Meritve")), ShowAction(Find<QAction>(window, "Meritve1")),
+          ViewMenu(Find<QWidget>(window, "Pogled1")), SystemTable(Find<QTableView>(window, "MeritveSistem")),
+          BodyTable(Find<QTableView>(window, "MeritveTelesa")), Graph(Find<QWidget>(window, "MeritveGraf")),
+          GraphChoice(Find<QComboBox>(window, "MeritveGrafIzbira")) {}
+
+    QDockWidget* Panel;
+    QAction* ShowAction; // Pogled → Meritve, checked while the panel is shown
+    QWidget* ViewMenu;
+    QTableView* SystemTable; // a row per quantity: value, unit
+    QTableView* BodyTable;   // a row per body
+    QWidget* Graph;
+    QComboBox* GraphChoice;
 };
 
 struct SettingsDialogControls {
