@@ -43,6 +43,25 @@ if ((${#missing[@]})); then
         --no-install-recommends "${missing[@]}"
 fi
 
+# The cross-check (scripts/cross-check.sh) builds the core for arm64 and runs it under emulation, GoogleTest
+# built from Debian's sources; where Debian offers these tools for this machine's processor, that is.
+# Without them the cross-check is skipped, so a failure here stops nothing.
+cross_packages=(g++-aarch64-linux-gnu qemu-user googletest)
+cross_missing=()
+for package in "${cross_packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        cross_missing+=("$package")
+    fi
+done
+if ((${#cross_missing[@]})); then
+    echo "Installing for the cross-check: ${cross_missing[*]}"
+    "${as_root[@]}" apt-get update || true
+    if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
+        --no-install-recommends "${cross_missing[@]}"; then
+        echo "Could not install ${cross_missing[*]}: the cross-check will skip arm64"
+    fi
+fi
+
 # A spreadsheet reads the exported table under the Slovenian locale, as a Slovenian user's would.
 if ! locale -a 2>/dev/null | grep -qix 'sl_SI\.utf-\?8'; then
     echo "Generating the locale sl_SI.UTF-8"

@@ -119,7 +119,7 @@ void MainWindow::OpenSceneFile(const std::string& name) {
     // The table now holds this file's texts, also when a cell fails to convert, so Save belongs here.
     state_.SceneFileName = name;
     ShowSceneFileName();
-    LoadStateFromTable(state_.Table, state_.Simulation, state_.DecimalSeparator);
+    LoadTable();
     ShowStartConfiguration();
 }
 

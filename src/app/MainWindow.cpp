@@ -8,6 +8,8 @@
 #include "app/SurfaceDescription.h"
 #include "app/SurfaceView.h"
 #include "app/UserLocale.h"
+#include "files/ErrorSentence.h"
+#include "widgets/Announcer.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/ErrorReporting.h"
 #include "widgets/Keyboard.h"
@@ -23,6 +25,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
@@ -71,15 +74,23 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Nebulor"));
     setWindowIcon(QIcon(QStringLiteral(":/nebulor.png")));
+    announcer_ = new Announcer(this);
     drawingSurface_ = Named(new SurfaceView(state_.Display, this), "Slika");
+    drawingSurface_->SetWords([this] { return SurfaceWordsNow(); });
     setCentralWidget(drawingSurface_);
     CreateToolPanel();
     CreateMenu();
     ShowRunState(runControl_->State());
     connect(runControl_, &RunController::RunStateChanged, this, &MainWindow::ShowRunState);
-    connect(runControl_, &RunController::SurfaceChanged, drawingSurface_, &SurfaceView::PaintChanges);
-    connect(runControl_, &RunController::RunFailed, this,
-            [this](const QString& message) { ShowError(message, this); });
+    connect(runControl_, &RunController::SurfaceChanged, drawingSurface_, [this] {
+        drawingSurface_->PaintChanges();
+        drawingSurface_->TellWordsChanged();
+    });
+    connect(runControl_, &RunController::RunFailed, this, [this](const QString& message) {
+        announcer_->Announce(RunFailedWords(runControl_->StepsDone(),
+                                            QString::fromStdString(ErrorSentence(message.toStdString()))));
+        ShowError(message, this);
+    });
     drawingSurface_->SetResizeHandler([this] { Guarded(this, [this] { RedrawAtNewSize(); }); });
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     move(0, 0);
@@ -91,6 +102,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateMenu() {
+    menuBar()->setAccessibleName(QStringLiteral("Glavni meni"));
     QMenu* fileMenu = Named(menuBar()->addMenu(QStringLiteral("&Datoteka")), "Datoteka1");
     openAction_ = Named(fileMenu->addAction(QStringLiteral("&Odpri")), "Odpri1");
     saveAction_ = Named(fileMenu->addAction(QStringLiteral("&Shrani")), "Shrani1");
@@ -138,8 +150,10 @@ void MainWindow::CreateToolPanel() {
     speedBar_->setPageStep(10);
     speedBar_->setValue(runControl_->Speed());
     speedBar_->setToolTip(QStringLiteral("Spreminjanje hitrosti prikaza"));
-    // The label names the bar; its number is the bar's value, which the bar tells itself.
+    // The label names the bar; its number is the bar's value, which the bar tells itself, so a screen reader
+    // hears the number once.
     speedLabel_->setBuddy(speedBar_);
+    speedLabel_->setAccessibleName(QStringLiteral("Hitrost prikaza"));
     speedBar_->setAccessibleName(QStringLiteral("Hitrost prikaza"));
     toolPanel_->setAccessibleName(QStringLiteral("Upravljanje prikaza"));
     speedBar_->setFocusPolicy(Qt::StrongFocus);
@@ -150,6 +164,7 @@ void MainWindow::CreateToolPanel() {
     }
     setTabOrder(speedBar_, startButton_);
     setTabOrder(startButton_, stopButton_);
+    setTabOrder(stopButton_, drawingSurface_);
     // The tab order begins here, so the keys work the speed bar from the first moment.
     speedBar_->setFocus();
     Bind(this, startButton_, &QPushButton::clicked, &MainWindow::StartRun);
@@ -192,7 +207,11 @@ void MainWindow::StopRun() {
 }
 
 void MainWindow::StartRun() {
-    runControl_->Start(drawingSurface_->width(), drawingSurface_->height());
+    {
+        const QScopedValueRollback starting(startingRun_, true);
+        runControl_->Start(drawingSurface_->width(), drawingSurface_->height());
+    }
+    announcer_->Announce(RunStartedWords());
 }
 
 void MainWindow::PauseOrContinue() {
@@ -205,10 +224,37 @@ void MainWindow::ApplySpeed() {
 }
 
 void MainWindow::ShowRunState(RunController::RunState state) {
-    LabelStopButton(state == RunController::RunState::Paused ? StopAction::Continue : StopAction::Pause);
-    stopButton_->setEnabled(state != RunController::RunState::Idle);
+    using RunState = RunController::RunState;
     shownHalt_ = runControl_->HaltingPairs();
+    AnnounceRunState(state);
+    const QString caption = stopButton_->text();
+    LabelStopButton(state == RunState::Paused ? StopAction::Continue : StopAction::Pause);
+    if (stopButton_->text() != caption && !caption.isEmpty()) {
+        PresentFocusAgain(*stopButton_);
+    }
+    // The Stop button hands the focus to Start before it goes, so that the focus does not wander off with
+    // nothing said; the announcement has told why.
+    if (state == RunState::Idle && focusWidget() == stopButton_) {
+        startButton_->setFocus(Qt::OtherFocusReason);
+    }
+    stopButton_->setEnabled(state != RunState::Idle);
     DescribeSurface();
+}
+
+void MainWindow::AnnounceRunState(RunController::RunState state) {
+    using RunState = RunController::RunState;
+    using RunEnd = RunController::RunEnd;
+    if (state == RunState::Paused) {
+        announcer_->Announce(RunPausedWords(runControl_->StepsDone()));
+    } else if (state == RunState::Running && !startingRun_) {
+        announcer_->Announce(RunContinuedWords());
+    } else if (state == RunState::Idle && runControl_->LastEnd() == RunEnd::CloseApproach) {
+        announcer_->Announce(RunHaltedWords(BodyNamesInWords(), shownHalt_, runControl_->StepsDone()));
+    } else if (state == RunState::Idle && runControl_->LastEnd() == RunEnd::Command &&
+               announcer_ != nullptr && isVisible()) {
+        announcer_->Announce(RunEndedWords());
+    }
+    // A failure is announced with its message, as it is shown.
 }
 
 void MainWindow::LabelStopButton(StopAction action) {
@@ -238,18 +284,20 @@ void MainWindow::ShowSurface() {
     DescribeSurface();
 }
 
-void MainWindow::DescribeSurface() {
+QStringList MainWindow::BodyNamesInWords() const {
     QStringList names;
     for (int body = 1; body <= state_.Simulation.BodyCount; ++body) {
         names << NameInWords(state_.Table.Cell(body, NameRow));
     }
-    const SurfaceWords words = SurfaceInWords(names, runControl_->State(), shownHalt_);
-    if (drawingSurface_->accessibleName() != words.Name) {
-        drawingSurface_->setAccessibleName(words.Name);
-    }
-    if (drawingSurface_->accessibleDescription() != words.Description) {
-        drawingSurface_->setAccessibleDescription(words.Description);
-    }
+    return names;
+}
+
+SurfaceWords MainWindow::SurfaceWordsNow() const {
+    return SurfaceInWords(BodyNamesInWords(), runControl_->State(), shownHalt_, runControl_->StepsDone());
+}
+
+void MainWindow::DescribeSurface() {
+    drawingSurface_->TellWordsChanged();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

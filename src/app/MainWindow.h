@@ -1,9 +1,13 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "app/SurfaceDescription.h"
 #include "run/RunController.h"
+#include "simulation/TableLoading.h"
 
 #include <QMainWindow>
+
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -12,6 +16,7 @@ class QScrollBar;
 
 namespace nebulor {
 
+class Announcer;
 class BevelPanel;
 class HelpWindow;
 class MeasurementsPanel;
@@ -87,17 +92,25 @@ private:
     void CreateViewMenu();
     void CreateToolPanel();
     void LabelStopButton(StopAction action);
-    // The Stop button as the run state has it: disabled while idle, offering to continue while paused.
+    // The Stop button as the run state has it: disabled while idle, offering to continue while paused. A
+    // screen reader is told of the change wherever the focus is.
     void ShowRunState(RunController::RunState state);
+    void AnnounceRunState(RunController::RunState state);
     // CurrentBuffer 0, redrawn on a fresh surface: the start configuration, recentred.
     void ShowStartConfiguration();
     // Shows what the handler changed on the surface, and tells it in words; every handler that draws ends
     // with it.
     void ShowSurface();
-    // The surface's accessible name and description, for a screen reader: changed only when their words do,
-    // since every change is announced.
+    // The surface's accessible name and description, for a screen reader: told when their words change.
     void DescribeSurface();
+    SurfaceWords SurfaceWordsNow() const;
+    // The bodies' names as the words about the surface give them: bodies 1, 2, ...
+    QStringList BodyNamesInWords() const;
     void SaveUnderChosenName();
+    // LoadStateFromTable. A cell that does not convert is explained in the error box, and the settings dialog
+    // opens at it next time.
+    void LoadTable();
+    void OpenSettingsAt(std::optional<TableCell> cell);
     // Open's steps once the run is stopped and the name chosen.
     void OpenSceneFile(const std::string& name);
     // Writes the table to the file, showing progress when it takes long; false when cancelled.
@@ -113,6 +126,9 @@ private:
     DialogPlace lastSave_;
     // The close pairs painted red on the picture, until it is drawn afresh.
     ClosePairs shownHalt_;
+    // While Start sets a run going: the run state it enters is a start, not a continuation.
+    bool startingRun_ = false;
+    Announcer* announcer_ = nullptr;
 
     SurfaceView* drawingSurface_ = nullptr;
     BevelPanel* toolPanel_ = nullptr;

@@ -1,5 +1,7 @@
 #include "app/SpeedBar.h"
 
+#include "widgets/FocusMark.h"
+
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
@@ -82,17 +84,10 @@ void SpeedBar::keyPressEvent(QKeyEvent* event) {
 
 void SpeedBar::paintEvent(QPaintEvent* event) {
     QScrollBar::paintEvent(event);
-    if (!hasFocus()) {
-        return;
+    if (hasFocus()) {
+        QPainter painter(this);
+        PaintFocusMark(painter, rect(), palette());
     }
-    // Two pixels wide, so that it shows over the bar's own outline.
-    constexpr int FrameWidth = 2;
-    QPainter painter(this);
-    QPen pen(palette().color(QPalette::Highlight), FrameWidth);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.drawRect(
-        QRectF(rect()).adjusted(FrameWidth / 2.0, FrameWidth / 2.0, -FrameWidth / 2.0, -FrameWidth / 2.0));
 }
 
 } // namespace nebulor

@@ -41,7 +41,8 @@ QString BodiesSentence(const QStringList& names) {
         .arg(bodies.join(QStringLiteral(", ")));
 }
 
-QString HaltSentence(const QStringList& names, const ClosePairs& halt) {
+// "2 (Luna) in 3 (Zemlja)", the first pairs named and the rest counted; whether there are several.
+QString HaltingPairs(const QStringList& names, const ClosePairs& halt) {
     QStringList pairs;
     for (const ClosePair& pair : halt) {
         if (static_cast<std::size_t>(pairs.size()) == NamedPairs) {
@@ -53,41 +54,76 @@ QString HaltSentence(const QStringList& names, const ClosePairs& halt) {
         pairs.back() += QStringLiteral(" ter ") + Counted("ClosePairs", "%n more pair(s)",
                                                           static_cast<qsizetype>(halt.Size() - NamedPairs));
     }
+    return pairs.join(QStringLiteral(", "));
+}
+
+QString Encounters(const ClosePairs& halt) {
+    return halt.Size() == 1 ? QStringLiteral("bližnjem srečanju") : QStringLiteral("bližnjih srečanjih");
+}
+
+QString HaltSentence(const QStringList& names, const ClosePairs& halt, long long step) {
     const QString distance = QString::number(CloseApproachDistance);
     if (halt.Size() == 1) {
         return QStringLiteral(
-                   "Prikaz se je ustavil ob bližnjem srečanju teles %1, ki sta si bližje kot %2 enot "
-                   "in sta zdaj rdeči.")
-            .arg(pairs.front(), distance);
+                   "Prikaz se je ustavil v koraku %1 ob %2 teles %3, ki sta si bližje kot %4 enot in "
+                   "sta zdaj rdeči.")
+            .arg(QString::number(step), Encounters(halt), HaltingPairs(names, halt), distance);
     }
     return QStringLiteral(
-               "Prikaz se je ustavil ob bližnjih srečanjih teles %1, ki so si bližje kot %2 enot in "
-               "so zdaj rdeča.")
-        .arg(pairs.join(QStringLiteral(", ")), distance);
+               "Prikaz se je ustavil v koraku %1 ob %2 teles %3, ki so si bližje kot %4 enot in so "
+               "zdaj rdeča.")
+        .arg(QString::number(step), Encounters(halt), HaltingPairs(names, halt), distance);
 }
 
 } // namespace
 
 SurfaceWords SurfaceInWords(const QStringList& bodyNames, RunController::RunState state,
-                            const ClosePairs& halt) {
+                            const ClosePairs& halt, long long step) {
     using RunState = RunController::RunState;
     QString shortState;
     QString stateSentence;
     if (!halt.IsEmpty()) {
         shortState = QStringLiteral("bližnje srečanje");
-        stateSentence = HaltSentence(bodyNames, halt);
+        stateSentence = HaltSentence(bodyNames, halt, step);
     } else if (state == RunState::Running) {
         shortState = QStringLiteral("prikaz teče");
-        stateSentence = QStringLiteral("Prikaz teče.");
+        stateSentence = QStringLiteral("Prikaz teče, korak %1.").arg(step);
     } else if (state == RunState::Paused) {
         shortState = QStringLiteral("premor");
-        stateSentence = QStringLiteral("Prikaz je začasno ustavljen.");
+        stateSentence = RunPausedWords(step);
     } else {
         shortState = QStringLiteral("mirovanje");
         stateSentence = QStringLiteral("Prikaz miruje.");
     }
     return {QStringLiteral("Risalna površina: %1, %2").arg(Bodies(bodyNames.size()), shortState),
             BodiesSentence(bodyNames) + QLatin1Char(' ') + stateSentence};
+}
+
+QString RunStartedWords() {
+    return QStringLiteral("Prikaz se je začel.");
+}
+
+QString RunPausedWords(long long step) {
+    return QStringLiteral("Prikaz je začasno ustavljen v koraku %1.").arg(step);
+}
+
+QString RunContinuedWords() {
+    return QStringLiteral("Prikaz se nadaljuje.");
+}
+
+QString RunHaltedWords(const QStringList& bodyNames, const ClosePairs& halt, long long step) {
+    return QStringLiteral("Prikaz se je ustavil v koraku %1 ob %2 teles %3.")
+        .arg(QString::number(step), Encounters(halt), HaltingPairs(bodyNames, halt));
+}
+
+QString RunFailedWords(long long step, const QString& message) {
+    return QStringLiteral("Prikaz se je končal v koraku %1 zaradi računske napake: %2")
+        .arg(step)
+        .arg(message);
+}
+
+QString RunEndedWords() {
+    return QStringLiteral("Prikaz je končan.");
 }
 
 QString NameInWords(std::string_view cell) {

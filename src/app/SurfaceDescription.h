@@ -19,9 +19,20 @@ struct SurfaceWords {
 };
 
 // bodyNames holds the names of bodies 1, 2, ... as NameInWords gives them. A non-empty halt is a close
-// approach whose red pairs the picture shows; the run is then idle.
+// approach whose red pairs the picture shows; the run is then idle. step is the step the run is at, or at
+// which it halted.
 SurfaceWords SurfaceInWords(const QStringList& bodyNames, RunController::RunState state,
-                            const ClosePairs& halt);
+                            const ClosePairs& halt, long long step);
+
+// What a screen reader is told as the run changes, wherever the focus is.
+QString RunStartedWords();
+QString RunPausedWords(long long step);
+QString RunContinuedWords();
+QString RunHaltedWords(const QStringList& bodyNames, const ClosePairs& halt, long long step);
+// message is the error's, as the error box shows it.
+QString RunFailedWords(long long step, const QString& message);
+// Ended by a command: Open, Save, Save As or Settings.
+QString RunEndedWords();
 
 // A name cell as the words give it: its first characters, and "…" when there are more. A name is read out
 // among many, so a long one would hide the rest.

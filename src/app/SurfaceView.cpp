@@ -1,5 +1,7 @@
 #include "app/SurfaceView.h"
 
+#include "widgets/FocusMark.h"
+
 #include <QAccessibleWidget>
 #include <QImage>
 #include <QPaintEvent>
@@ -16,9 +18,28 @@ namespace {
 // tick's few figures handing the work over costs more than the copy, so no copy is that tall.
 constexpr int RowsCopiedAtOnce = 64;
 
+// While a run only advances its step, the description is told anew at most this often.
+constexpr qint64 DescriptionInterval = 1000; // milliseconds
+
+class SurfaceAccessible : public QAccessibleWidget {
+public:
+    explicit SurfaceAccessible(SurfaceView* view) : QAccessibleWidget(view, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const auto* view = static_cast<const SurfaceView*>(widget());
+        if (kind == QAccessible::Name) {
+            return view->Words().Name;
+        }
+        if (kind == QAccessible::Description) {
+            return view->Words().Description;
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 QAccessibleInterface* SurfaceAccessibility(const QString& className, QObject* object) {
     if (className == QLatin1String(SurfaceView::staticMetaObject.className())) {
-        return new QAccessibleWidget(static_cast<SurfaceView*>(object), QAccessible::Graphic);
+        return new SurfaceAccessible(static_cast<SurfaceView*>(object));
     }
     return nullptr;
 }
@@ -27,7 +48,31 @@ QAccessibleInterface* SurfaceAccessibility(const QString& className, QObject* ob
 
 SurfaceView::SurfaceView(Surface& surface, QWidget* parent) : QWidget(parent), surface_(surface) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Tab reaches it, so that a screen reader reads it; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     QAccessible::installFactory(SurfaceAccessibility);
+}
+
+SurfaceWords SurfaceView::Words() const {
+    return words_ ? words_() : SurfaceWords{};
+}
+
+void SurfaceView::TellWordsChanged() {
+    const SurfaceWords words = Words();
+    const bool nameChanged = words.Name != told_.Name;
+    if (nameChanged) {
+        told_.Name = words.Name;
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    const bool due =
+        !sinceDescriptionTold_.isValid() || sinceDescriptionTold_.elapsed() >= DescriptionInterval;
+    if (words.Description != told_.Description && (nameChanged || due)) {
+        told_.Description = words.Description;
+        sinceDescriptionTold_.start();
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QRegion SurfaceView::TakeChangedRegion() {
@@ -36,6 +81,11 @@ QRegion SurfaceView::TakeChangedRegion() {
         changed += QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
     }
     return changed;
+}
+
+QRegion SurfaceView::FocusMarkRegion() const {
+    return QRegion(rect()) -
+           QRegion(rect().adjusted(FocusMarkWidth, FocusMarkWidth, -FocusMarkWidth, -FocusMarkWidth));
 }
 
 void SurfaceView::ShowChanges() {
@@ -68,6 +118,10 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
     for (const QRect& rect : event->region() - image.rect()) {
         painter.fillRect(rect, Qt::white);
     }
+    // Over the picture, only on the screen: the surface itself never holds it.
+    if (hasFocus() && event->region().intersects(FocusMarkRegion())) {
+        PaintFocusMark(painter, rect(), palette());
+    }
 }
 
 void SurfaceView::resizeEvent(QResizeEvent* event) {
@@ -75,6 +129,16 @@ void SurfaceView::resizeEvent(QResizeEvent* event) {
     if (resizeHandler_) {
         resizeHandler_();
     }
+}
+
+void SurfaceView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update(FocusMarkRegion());
+}
+
+void SurfaceView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update(FocusMarkRegion());
 }
 
 } // namespace nebulor

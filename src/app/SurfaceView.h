@@ -1,15 +1,18 @@
 #pragma once
 
+#include "app/SurfaceDescription.h"
 #include "display/Surface.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
 
 namespace nebulor {
 
-// The window's drawing surface: shows the surface unscaled at its top-left corner, straight from its pixel
-// memory. A screen reader meets it as an image, with the name and description the window gives it.
+// The drawing surface shown unscaled at its top-left corner, straight from its pixel memory. The Tab key
+// reaches it, and it marks the focus with a frame over its edge. A screen reader meets it as an image,
+// with the name and description in words that the window gives it, read whenever they are asked for.
 class SurfaceView : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +20,12 @@ public:
 
     // Called once the view has its new size.
     void SetResizeHandler(std::function<void()> handler) { resizeHandler_ = std::move(handler); }
+    // What the surface shows, in words; asked whenever a screen reader reads it.
+    void SetWords(std::function<SurfaceWords()> words) { words_ = std::move(words); }
+    SurfaceWords Words() const;
+    // Tells a screen reader that the words have changed: the name whenever it changes, the description at
+    // most once a second while only the run's step changes it, so that a run does not flood the reader.
+    void TellWordsChanged();
 
     // Schedules a repaint of what changed on the surface since the last call.
     void ShowChanges();
@@ -28,12 +37,19 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QRegion TakeChangedRegion();
+    // The frame of the focus mark, which a repaint of the picture beneath must draw again.
+    QRegion FocusMarkRegion() const;
 
     Surface& surface_;
     std::function<void()> resizeHandler_;
+    std::function<SurfaceWords()> words_;
+    SurfaceWords told_;
+    QElapsedTimer sinceDescriptionTold_;
 };
 
 } // namespace nebulor

@@ -5,6 +5,7 @@
 #include "app/SlovenianTranslations.h"
 #include "export/ExportRun.h"
 #include "settings/SettingsDialog.h"
+#include "widgets/FocusMark.h"
 #include "widgets/Keyboard.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(NEBULOR_ID));
     nebulor::SlovenianTranslations translations;
     nebulor::MarkKeyboardFocusInEveryWindow();
+    nebulor::UseFocusMarkStyle();
 
     nebulor::AppState state;
     nebulor::MainWindow window(state);

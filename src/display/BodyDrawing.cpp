@@ -1,17 +1,16 @@
 #include "display/BodyDrawing.h"
 
-#include <cmath>
 #include <limits>
 
 namespace nebulor {
 
-std::optional<int32_t> PixelCoordinate(double center, long double offset) {
-    const long double exact = static_cast<long double>(center) + offset;
-    // Range check before rounding, so that llrintl never meets a value it would flag as invalid.
-    if (!std::isfinite(exact) || std::fabs(exact) > 4.0e9L) {
+std::optional<int32_t> PixelCoordinate(double center, Extended offset) {
+    const Extended exact = static_cast<Extended>(center) + offset;
+    // Range check before rounding, so that the rounding never meets a value it would flag as invalid.
+    if (!IsFinite(exact) || Abs(exact) > Extended(4.0e9)) {
         return std::nullopt;
     }
-    const long long rounded = std::llrintl(exact);
+    const int64_t rounded = RoundToInteger(exact);
     if (rounded < std::numeric_limits<int32_t>::min() || rounded > std::numeric_limits<int32_t>::max()) {
         return std::nullopt;
     }
@@ -20,7 +19,7 @@ std::optional<int32_t> PixelCoordinate(double center, long double offset) {
 
 std::optional<PixelPoint> CentrePixel(double centerX, double centerY, const Vector2& position) {
     const auto x = PixelCoordinate(centerX, position.x);
-    const auto y = PixelCoordinate(centerY, -static_cast<long double>(position.y));
+    const auto y = PixelCoordinate(centerY, -static_cast<Extended>(position.y));
     if (!x || !y) {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 // The bodies on the drawing surface: where the origin lies on it, and drawing each body there.
 
 #include "display/Surface.h"
+#include "simulation/Extended.h"
 #include "simulation/IntegrationStep.h"
 #include "simulation/SimulationState.h"
 #include "simulation/StepDrawing.h"
@@ -14,7 +15,7 @@ namespace nebulor {
 
 // round(center + offset) to the nearest pixel, ties to even, in extended precision; empty when the
 // result is not finite or does not fit a 32-bit pixel coordinate.
-std::optional<int32_t> PixelCoordinate(double center, long double offset);
+std::optional<int32_t> PixelCoordinate(double center, Extended offset);
 
 struct PixelPoint {
     int32_t X;

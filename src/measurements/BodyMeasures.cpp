@@ -16,19 +16,18 @@ int HeaviestBody(const SimulationState& state) {
 }
 
 BodyMeasures MeasureBody(const SimulationState& state, int body, int heaviest) {
-    using std::sqrt;
     const QuietFaults quiet;
     BodyMeasures measures;
     const auto& positions = state.Positions[state.CurrentBuffer];
     const MeasuredReal vx = static_cast<MeasuredReal>(state.Velocities[body].x) * VelocityDivisor;
     const MeasuredReal vy = static_cast<MeasuredReal>(state.Velocities[body].y) * VelocityDivisor;
-    measures.Speed = Stored(sqrt(vx * vx + vy * vy));
+    measures.Speed = Stored(Sqrt(vx * vx + vy * vy));
     if (heaviest < 1 || heaviest > LastBody(state) || heaviest == body) {
         return measures;
     }
     const MeasuredReal x = static_cast<MeasuredReal>(positions[body].x) - positions[heaviest].x;
     const MeasuredReal y = static_cast<MeasuredReal>(positions[body].y) - positions[heaviest].y;
-    measures.Distance = Stored(sqrt(x * x + y * y));
+    measures.Distance = Stored(Sqrt(x * x + y * y));
     const MeasuredReal relativeVx =
         vx - static_cast<MeasuredReal>(state.Velocities[heaviest].x) * VelocityDivisor;
     const MeasuredReal relativeVy =

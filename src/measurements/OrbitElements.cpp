@@ -1,21 +1,18 @@
 #include "measurements/OrbitElements.h"
 
-#include <numbers>
-
 namespace nebulor {
 
 std::optional<OrbitElements> OsculatingOrbit(MeasuredReal x, MeasuredReal y, MeasuredReal vx, MeasuredReal vy,
                                              MeasuredReal gravitationalParameter) {
-    using std::sqrt;
     const MeasuredReal mu = gravitationalParameter;
-    const MeasuredReal r = sqrt(x * x + y * y);
+    const MeasuredReal r = Sqrt(x * x + y * y);
     // Quiet comparisons: a value that is not a number is no orbit.
-    if (!std::isgreater(mu, 0) || !std::isgreater(r, 0)) {
+    if (!IsGreater(mu, 0) || !IsGreater(r, 0)) {
         return std::nullopt;
     }
     const MeasuredReal v2 = vx * vx + vy * vy;
     const MeasuredReal energy = v2 / 2 - mu / r; // per unit of reduced mass
-    if (!std::isless(energy, 0)) {
+    if (!IsLess(energy, 0)) {
         return std::nullopt;
     }
     const MeasuredReal a = -mu / (2 * energy);
@@ -25,9 +22,9 @@ std::optional<OrbitElements> OsculatingOrbit(MeasuredReal x, MeasuredReal y, Mea
     const MeasuredReal along = x * vx + y * vy;
     const MeasuredReal ex = (radial * x - along * vx) / mu;
     const MeasuredReal ey = (radial * y - along * vy) / mu;
-    const MeasuredReal e = sqrt(ex * ex + ey * ey);
+    const MeasuredReal e = Sqrt(ex * ex + ey * ey);
     // In the table's time unit, then in steps.
-    const MeasuredReal period = 2 * std::numbers::pi_v<MeasuredReal> * sqrt(a * a * a / mu) * VelocityDivisor;
+    const MeasuredReal period = 2 * ExtendedPi * Sqrt(a * a * a / mu) * VelocityDivisor;
     const auto storedA = Stored(a);
     const auto storedE = Stored(e);
     const auto storedPeriod = Stored(period);

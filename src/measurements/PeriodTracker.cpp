@@ -2,8 +2,6 @@
 
 #include "measurements/MeasuredReal.h"
 
-#include <cmath>
-
 namespace nebulor {
 
 PeriodTracker::PeriodTracker(const SimulationState& prepared, int centre)
@@ -45,11 +43,10 @@ void PeriodTracker::EndStep() {
         const MeasuredReal across = reference.x * y - reference.y * x;
         const MeasuredReal along = reference.x * x + reference.y * y;
         // Quiet comparisons: this runs within the step, which must not find a flag it did not raise.
-        const int side =
-            static_cast<int>(std::isgreater(across, 0)) - static_cast<int>(std::isless(across, 0));
+        const int side = static_cast<int>(IsGreater(across, 0)) - static_cast<int>(IsLess(across, 0));
         const int before = side_[b];
         side_[b] = side;
-        if (!std::isgreater(along, 0)) {
+        if (!IsGreater(along, 0)) {
             continue;
         }
         if (before < 0 && side >= 0) {

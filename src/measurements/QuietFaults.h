@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cfenv>
+#include "simulation/Extended.h"
 
 namespace nebulor {
 
@@ -9,18 +9,17 @@ namespace nebulor {
 // raised before stay raised.
 class QuietFaults {
 public:
-    QuietFaults() : before_(std::fetestexcept(Faults)) {}
+    QuietFaults() : before_(RaisedFaults()) {}
     ~QuietFaults() {
-        const int raised = std::fetestexcept(Faults) & ~before_;
+        const int raised = RaisedFaults() & ~before_;
         if (raised != 0) {
-            std::feclearexcept(raised);
+            ClearFaults(raised);
         }
     }
     QuietFaults(const QuietFaults&) = delete;
     QuietFaults& operator=(const QuietFaults&) = delete;
 
 private:
-    static constexpr int Faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
     int before_;
 };
 

@@ -3,13 +3,12 @@
 #include "measurements/QuietFaults.h"
 
 #include <array>
-#include <limits>
 
 namespace nebulor {
 
 namespace {
 
-constexpr MeasuredReal NotDefined = std::numeric_limits<MeasuredReal>::quiet_NaN();
+constexpr MeasuredReal NotDefined = ExtendedNaN;
 
 // Sums over the bodies in extended precision; velocities in the table's units (times 32, exactly).
 struct Sums {
@@ -23,7 +22,6 @@ struct Sums {
 };
 
 MeasuredReal PotentialEnergy(const SimulationState& state) {
-    using std::sqrt;
     const auto& positions = state.Positions[state.CurrentBuffer];
     // A pair in which a body has no mass holds no energy: only bodies with mass are paired, which also
     // spares the ring scene's 276 massless pairs their square roots and divisions.
@@ -47,7 +45,7 @@ MeasuredReal PotentialEnergy(const SimulationState& state) {
             if (r2 == 0) {
                 return NotDefined;
             }
-            pull += state.Masses[j] / sqrt(r2);
+            pull += state.Masses[j] / Sqrt(r2);
         }
         sum += state.Masses[i] * pull;
     }
@@ -97,12 +95,11 @@ SystemQuantities MeasureSystem(const SimulationState& state, int64_t step, Measu
     q.Potential = Stored(sums.Potential);
     q.Total = Stored(total);
     if (startTotal != 0) {
-        using std::fabs;
-        q.RelativeChange = Stored((total - startTotal) / fabs(startTotal));
+        q.RelativeChange = Stored((total - startTotal) / Abs(startTotal));
     }
     q.MomentumX = Stored(sums.MomentumX);
     q.MomentumY = Stored(sums.MomentumY);
-    if (sums.Mass == 0 || !std::isfinite(sums.Mass)) {
+    if (sums.Mass == 0 || !IsFinite(sums.Mass)) {
         return q;
     }
     const MeasuredReal cx = sums.MomentX / sums.Mass;

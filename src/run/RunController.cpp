@@ -51,6 +51,13 @@ void RunController::PauseOrContinue() {
 }
 
 void RunController::EndRun() {
+    if (State() != RunState::Idle) {
+        Finish(RunEnd::Command);
+    }
+}
+
+void RunController::Finish(RunEnd end) {
+    end_ = end;
     Enter(RunState::Idle);
 }
 
@@ -65,7 +72,7 @@ void RunController::Tick() {
         stepsDone_ += progress.Steps;
         if (progress.Last.EndsRun()) {
             halt_ = progress.Last.Pairs;
-            EndRun();
+            Finish(progress.Last.Fault != nullptr ? RunEnd::Failure : RunEnd::CloseApproach);
         }
         emit SurfaceChanged();
         emit Advanced(progress.Last.Fault != nullptr);
@@ -73,7 +80,7 @@ void RunController::Tick() {
             emit RunFailed(QString::fromUtf8(ArithmeticError(progress.Last.Fault).what()));
         }
     } catch (const std::exception& error) {
-        EndRun();
+        Finish(RunEnd::Failure);
         emit RunFailed(QString::fromUtf8(error.what()));
     }
 }

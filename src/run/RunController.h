@@ -20,6 +20,8 @@ public:
     // Idle: no run. Running: the timer advances the run. Paused: a run that continuing takes up again.
     enum class RunState { Idle, Running, Paused };
     Q_ENUM(RunState)
+    // How the last run ended: by a command (StopRun), on a close approach, or by a failed tick.
+    enum class RunEnd { Command, CloseApproach, Failure };
 
     static constexpr int MinSpeed = 1;
     static constexpr int MaxSpeed = 100;
@@ -34,9 +36,12 @@ public:
     // The close pairs of the step that ended the last run; empty when that run ended otherwise, or while a
     // run is in progress or paused. Set before the run state tells of the end.
     const ClosePairs& HaltingPairs() const { return halt_; }
+    // How the last run ended, set before the run state tells of the end; Command before any run has ended.
+    RunEnd LastEnd() const { return end_; }
     // Takes effect at the next tick; kept within MinSpeed..MaxSpeed.
     void SetSpeed(int speed);
-    // Steps taken since the last Start, one that ended the run included.
+    // The steps of the run in progress, paused or last ended, counted from its start; the step that halted
+    // or failed is counted. 0 before the first start.
     int64_t StepsDone() const { return stepsDone_; }
     // Told of every move of every step besides the picture, from the next tick on (SimulationRun::Advance's
     // `paths`); nullptr for none. It must outlive its use here, or be taken back first.
@@ -68,6 +73,7 @@ signals:
 
 private:
     void Enter(RunState state);
+    void Finish(RunEnd end);
 
     SimulationState& simulation_;
     SimulationRun run_;
@@ -78,6 +84,7 @@ private:
     int64_t stepsDone_ = 0;
     StepDrawing* follower_ = nullptr;
     ClosePairs halt_;
+    RunEnd end_ = RunEnd::Command;
 };
 
 } // namespace nebulor

@@ -10,9 +10,12 @@ namespace {
 
 constexpr int BodyRows = BodyTable::RowCount - 1;
 
-// What rows 1 to 7 hold, in words.
+// What rows 1 to 7 hold, in words, and as a cell's place names them, short as the header column shows them.
 const char* const RowNames[BodyRows] = {"ime",        "položaj x", "položaj y", "hitrost vx",
                                         "hitrost vy", "masa m",    "polmer r"};
+const char* const FieldNames[BodyRows] = {"ime", "x", "y", "vx", "vy", "m", "r"};
+// A long name is said by its beginning, so that the place does not drown what lies there.
+constexpr qsizetype NameLength = 40;
 
 QString RowName(int modelRow) {
     return QString::fromUtf8(RowNames[modelRow]);
@@ -51,7 +54,7 @@ QVariant BodyTableModel::data(const QModelIndex& index, int role) const {
     case CutTextRole:
         return cell.size() > ShownCellLength;
     case Qt::AccessibleDescriptionRole:
-        return BodyName(index.column()) + QStringLiteral(", ") + RowName(index.row());
+        return BodyInWords(index.column()) + QStringLiteral(", ") + FieldName(index.row() + 1);
     default:
         return {};
     }
@@ -86,6 +89,19 @@ QVariant BodyTableModel::headerData(int section, Qt::Orientation orientation, in
     }
     return orientation == Qt::Horizontal ? ShownCellText(table_.Cell(section + 1, HeaderRow))
                                          : ShownCellText(table_.Cell(0, section + 1));
+}
+
+QString BodyTableModel::FieldName(int tableRow) {
+    return QString::fromUtf8(FieldNames[tableRow - 1]);
+}
+
+QString BodyTableModel::BodyInWords(int column) const {
+    const QString name = CellText(table_.Cell(column + 1, NameRow)).simplified();
+    if (name.isEmpty()) {
+        return BodyName(column);
+    }
+    const QString shown = name.size() > NameLength ? name.left(NameLength) + QChar(0x2026) : name;
+    return QStringLiteral("%1 (%2)").arg(BodyName(column), shown);
 }
 
 QString BodyTableModel::CornerText() const {

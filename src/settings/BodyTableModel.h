@@ -15,8 +15,8 @@ namespace nebulor {
 // header column are the view's headers, which keeps them fixed while the body columns scroll.
 //
 // For a screen reader the headers have names in words (Qt::AccessibleTextRole: "Telo 1", "Položaj x"), and a
-// cell says where it lies (Qt::AccessibleDescriptionRole: "Telo 1, položaj x"), since the headers' own texts
-// (" Ime:", "  x=") read badly aloud.
+// cell says where it lies, by the body's number and name and the field (Qt::AccessibleDescriptionRole:
+// "Telo 2 (Komet), x"), since the headers' own texts (" Ime:", "  x=") read badly aloud.
 class BodyTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -32,6 +32,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // "Telo 2 (Komet)" for model column 1, or "Telo 2" while the body has no name.
+    QString BodyInWords(int column) const;
+    // A field as a cell's place names it, by its table row: "ime", "x", ..., "r".
+    static QString FieldName(int tableRow);
 
     // The header cell of the header column, shown in the view's corner, and its name in words.
     QString CornerText() const;

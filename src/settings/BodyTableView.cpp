@@ -42,6 +42,19 @@ BodyTableView::BodyTableView(BodyTableModel* model, QWidget* parent)
     connect(model, &QAbstractItemModel::headerDataChanged, corner_, qOverload<>(&QWidget::update));
     CellEditor::KeepOpen(*this, *model);
     InstallGridAccessibility();
+    for (const auto change : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved}) {
+        connect(model, change, this, &BodyTableView::TakeFocusOnlyWithCells);
+    }
+    // Not yet at construction: Qt leaves a control without focus out of the tab order its window sets.
+    connect(model, &QAbstractItemModel::modelReset, this, &BodyTableView::TakeFocusOnlyWithCells);
+}
+
+void BodyTableView::TakeFocusOnlyWithCells() {
+    const bool cells = model_->columnCount() > 0;
+    if (!cells && hasFocus()) {
+        focusNextChild();
+    }
+    setFocusPolicy(cells ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 CellEditor* BodyTableView::CurrentEditor() const {

@@ -22,6 +22,9 @@ protected:
     void updateGeometries() override;
 
 private:
+    // Without a body column there is no cell to take the focus, and the grid takes none: Tab passes it by.
+    void TakeFocusOnlyWithCells();
+
     BodyTableModel* model_;
     QWidget* corner_;
 };

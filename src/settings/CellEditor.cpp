@@ -2,12 +2,14 @@
 
 #include "settings/BodyTableModel.h"
 #include "settings/CellText.h"
+#include "widgets/FocusMark.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -15,6 +17,7 @@
 #include <QValidator>
 
 #include <limits>
+#include <utility>
 
 namespace nebulor {
 
@@ -90,7 +93,9 @@ private:
             grid_.setCurrentIndex(model_.index(0, 0));
         } else if (current.isValid() && grid_.indexWidget(current) == nullptr) {
             grid_.openPersistentEditor(current);
-            grid_.setFocusProxy(grid_.indexWidget(current));
+            auto* editor = static_cast<CellEditor*>(grid_.indexWidget(current));
+            grid_.setFocusProxy(editor);
+            editor->Arrive();
         }
     }
 
@@ -102,14 +107,15 @@ private:
             grid_.openPersistentEditor(current);
             editor = qobject_cast<CellEditor*>(grid_.indexWidget(current));
         }
-        if (editor != nullptr) {
-            editor->selectAll();
-        }
         grid_.setFocusProxy(editor);
         QWidget* focus = editor != nullptr ? static_cast<QWidget*>(editor) : &grid_;
         // Before the editor it comes from closes, or the focus would move on to the next control.
         if (focusInGrid) {
             focus->setFocus(Qt::OtherFocusReason);
+        }
+        // The text comes after the focus, so that a screen reader says the place and then the text.
+        if (editor != nullptr) {
+            editor->Arrive();
         }
         if (previous.isValid()) {
             grid_.closePersistentEditor(previous);
@@ -135,13 +141,31 @@ CellEditor::CellEditor(BodyTableModel& model, const QModelIndex& cell, QWidget* 
     setFrame(false);
     setMaxLength(std::numeric_limits<int>::max());
     setValidator(new CellTextValidator(this));
-    // A screen reader names the cell by its place; the text is the editor's own.
-    setAccessibleName(cell.data(Qt::AccessibleDescriptionRole).toString());
     connect(this, &QLineEdit::textEdited, this, &CellEditor::Store);
 }
 
+QString CellEditor::Place() const {
+    return cell_.data(Qt::AccessibleDescriptionRole).toString();
+}
+
+void CellEditor::Arrive() {
+    arrived_ = true;
+    ShowCell();
+    SelectWholeText();
+}
+
+void CellEditor::SelectWholeText() {
+    // A screen reader speaks a selection that changes anywhere in a shown window, focus or not ("Sonce
+    // izbrano" while the focus is on a button): there, away from the focus, the selection waits for it.
+    if (hasFocus() || !window()->isVisible()) {
+        selectAll();
+    } else {
+        selectOnFocus_ = true;
+    }
+}
+
 void CellEditor::ShowCell() {
-    if (storing_) {
+    if (storing_ || !arrived_) {
         return;
     }
     const QString text = cell_.data(Qt::EditRole).toString();
@@ -150,6 +174,12 @@ void CellEditor::ShowCell() {
     } else if (holdsCutText_ || this->text() != text) {
         // Setting the same text again would move the cursor.
         ShowText(text);
+    } else {
+        return;
+    }
+    // Text changed from outside while the user is elsewhere is new to them, as on arrival.
+    if (!hasFocus()) {
+        SelectWholeText();
     }
 }
 
@@ -184,7 +214,37 @@ bool CellEditor::event(QEvent* event) {
         ShowToolTip(*static_cast<QHelpEvent*>(event));
         return true;
     }
+    // Qt's line editor drops the selection of an editor without the focus when its window becomes active,
+    // which a screen reader would speak; the cell keeps what the user left selected.
+    if (event->type() == QEvent::WindowActivate && !hasFocus()) {
+        return QWidget::event(event); // NOLINT(bugprone-parent-virtual-call)
+    }
     return QLineEdit::event(event);
+}
+
+void CellEditor::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    // The cell has no frame of its own; the focus gets the mark every control has.
+    if (hasFocus()) {
+        QPainter painter(this);
+        PaintFocusMark(painter, rect(), palette());
+    }
+}
+
+void CellEditor::focusInEvent(QFocusEvent* event) {
+    // A click places the cursor itself.
+    if (std::exchange(selectOnFocus_, false) && event->reason() != Qt::MouseFocusReason) {
+        selectAll();
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+void CellEditor::focusOutEvent(QFocusEvent* event) {
+    // Qt's line editor drops its selection when the focus leaves; this one keeps it, so that coming back
+    // finds the text as it was left, and a screen reader does not hear a selection go from a cell being left.
+    QFocusEvent keeping(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QLineEdit::focusOutEvent(&keeping);
+    event->setAccepted(keeping.isAccepted());
 }
 
 void CellEditor::keyPressEvent(QKeyEvent* event) {

@@ -4,7 +4,8 @@
 //
 // Start. The grid keeps one editor open, on its current cell, whenever it has a body column: the first
 // body cell becomes current as soon as there is one, and a click or an arrow key moves the editor to
-// another cell. Arriving on a cell selects its whole text, so that typing replaces it.
+// another cell. Arriving on a cell selects its whole text, so that typing replaces it; on a cell that
+// becomes current away from the focus (a body deleted while the focus is on Briši), once the focus comes.
 //
 // Commit. Every change goes into the store as it is made, so the cells always hold what the user sees,
 // also while a cell is still being edited. Moving on, leaving the grid or closing the dialog writes
@@ -48,12 +49,20 @@ public:
 
     CellEditor(BodyTableModel& model, const QModelIndex& cell, QWidget* parent = nullptr);
 
+    // Shows the cell's text, all of it selected. Until then the editor stays empty, so that a screen reader
+    // hears it take the focus, and names the cell, before the text arrives.
+    void Arrive();
+    // Where the cell lies, as a screen reader names the editor: "Telo 2 (Komet), x".
+    QString Place() const;
     // Shows what the cell holds: its whole text, or the beginning of a text too long to show. What the
     // editor has just stored itself stays as it is.
     void ShowCell();
 
 protected:
     bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
@@ -61,6 +70,8 @@ private:
     // Enter, Return and Esc.
     static bool KeepsKey(int key);
 
+    // All of the text selected, now or once the focus comes.
+    void SelectWholeText();
     void ShowText(const QString& text);
     void ShowToolTip(const QHelpEvent& event);
     void ShowCutText(const QString& beginning);
@@ -74,6 +85,8 @@ private:
 
     BodyTableModel& model_;
     QPersistentModelIndex cell_;
+    bool arrived_ = false;
+    bool selectOnFocus_ = false;
     bool holdsCutText_ = false;
     // While a change goes into the store, which hands it straight back: it is shown already.
     bool storing_ = false;

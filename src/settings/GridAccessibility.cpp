@@ -2,12 +2,14 @@
 
 #include "settings/BodyTableModel.h"
 #include "settings/BodyTableView.h"
+#include "settings/CellEditor.h"
 
 #include <QAccessibleWidget>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -299,9 +301,111 @@ QList<QAccessibleInterface*> GridCellAccessible::rowHeaderCells() const {
                                         : QList<QAccessibleInterface*>{};
 }
 
+// The cell editor: a line of text named by the cell's place. Qt's own line editor reports every character as
+// a run of attributes of its own, empty; Orca reads a line only as far as its runs reach and so drops the
+// last character ("Sonc" for Sonce). Here one run covers the whole text.
+class CellEditorAccessible : public QAccessibleWidget,
+                             public QAccessibleTextInterface,
+                             public QAccessibleEditableTextInterface {
+public:
+    explicit CellEditorAccessible(CellEditor* editor)
+        : QAccessibleWidget(editor, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        if (type == QAccessible::EditableTextInterface) {
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // Named when asked, not set on the editor: a name set tells a screen reader of a change before the editor
+    // has the focus.
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) {
+            return Editor().Place();
+        }
+        if (kind == QAccessible::Value) {
+            return Editor().text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !Editor().isReadOnly();
+        state.readOnly = Editor().isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+
+    // QAccessibleTextInterface, over the editor's one line.
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && Editor().hasSelectedText()) {
+            *startOffset = Editor().selectionStart();
+            *endOffset = Editor().selectionEnd();
+        }
+    }
+    int selectionCount() const override { return Editor().hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex == 0) {
+            Editor().deselect();
+        }
+    }
+    void setSelection(int /*selectionIndex*/, int startOffset, int endOffset) override {
+        Editor().setSelection(Clamped(startOffset), Clamped(endOffset) - Clamped(startOffset));
+    }
+    int cursorPosition() const override { return Editor().cursorPosition(); }
+    void setCursorPosition(int position) override { Editor().setCursorPosition(Clamped(position)); }
+    QString text(int startOffset, int endOffset) const override {
+        return Editor().text().mid(Clamped(startOffset), Clamped(endOffset) - Clamped(startOffset));
+    }
+    int characterCount() const override { return static_cast<int>(Editor().text().size()); }
+    QRect characterRect(int offset) const override {
+        // Where the text starts when it is not scrolled, which a cell's short text seldom is.
+        const QString text = Editor().text();
+        const QFontMetrics metrics = Editor().fontMetrics();
+        const QRect contents = Editor().contentsRect();
+        const int left = contents.left() + metrics.horizontalAdvance(text.left(Clamped(offset)));
+        const int width = offset < text.size() ? metrics.horizontalAdvance(text.at(offset)) : 1;
+        return QRect(Editor().mapToGlobal(QPoint(left, contents.top())), QSize(width, contents.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return Editor().cursorPositionAt(Editor().mapFromGlobal(point));
+    }
+    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
+    QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // QAccessibleEditableTextInterface: through the editor, as typing would, so that the cell stores it.
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, {}); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override {
+        if (Editor().isReadOnly()) {
+            return;
+        }
+        setSelection(0, startOffset, endOffset);
+        Editor().insert(text);
+    }
+
+private:
+    CellEditor& Editor() const { return *static_cast<CellEditor*>(widget()); }
+    int Clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+};
+
 QAccessibleInterface* GridAccessibility(const QString& className, QObject* object) {
     if (className == QLatin1String(BodyTableView::staticMetaObject.className())) {
         return new GridAccessible(static_cast<BodyTableView*>(object));
+    }
+    if (className == QLatin1String(CellEditor::staticMetaObject.className())) {
+        return new CellEditorAccessible(static_cast<CellEditor*>(object));
     }
     return nullptr;
 }

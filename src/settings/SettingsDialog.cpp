@@ -2,6 +2,7 @@
 
 #include "settings/BodyTableModel.h"
 #include "settings/BodyTableView.h"
+#include "widgets/Announcer.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/ErrorReporting.h"
 
@@ -26,7 +27,7 @@ constexpr int ScreenTop = 74;
 } // namespace
 
 SettingsDialog::SettingsDialog(BodyTable& table, SimulationState& state, QWidget* parent)
-    : QDialog(parent), table_(table), state_(state) {
+    : QDialog(parent), table_(table), state_(state), announcer_(new Announcer(this)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Nastavitve"));
     CreateControls();
@@ -144,6 +145,15 @@ void SettingsDialog::PrepareToEdit() {
     countLabel_->setText(CountText());
     snapshot_.Take(table_, state_.BodyCount);
     EnableAddAndDelete();
+    if (startCell_ && startCell_->Column <= state_.BodyCount) {
+        grid_->setCurrentIndex(model_->index(startCell_->Row - 1, startCell_->Column - 1));
+        grid_->setFocus(Qt::OtherFocusReason);
+    }
+    startCell_.reset();
+}
+
+void SettingsDialog::OpenAtCell(std::optional<TableCell> cell) {
+    startCell_ = cell;
 }
 
 void SettingsDialog::AddBody() {
@@ -156,6 +166,7 @@ void SettingsDialog::AddBody() {
     model_->SetCell(bodyCount, HeaderRow, std::to_string(bodyCount));
     countLabel_->setText(CountText());
     EnableAddAndDelete();
+    announcer_->Announce(QStringLiteral("Dodano telo %1. %2.").arg(bodyCount).arg(CountText()));
 }
 
 void SettingsDialog::DeleteBody() {
@@ -166,6 +177,7 @@ void SettingsDialog::DeleteBody() {
     model_->SetColCount(table_.ColCount() - 1);
     countLabel_->setText(CountText());
     EnableAddAndDelete();
+    announcer_->Announce(QStringLiteral("Izbrisano telo %1. %2.").arg(state_.BodyCount + 1).arg(CountText()));
 }
 
 void SettingsDialog::CancelEdits() {
@@ -174,8 +186,18 @@ void SettingsDialog::CancelEdits() {
 }
 
 void SettingsDialog::EnableAddAndDelete() {
-    addButton_->setEnabled(state_.BodyCount < MaxBodies);
-    deleteButton_->setEnabled(state_.BodyCount > 0);
+    const bool canAdd = state_.BodyCount < MaxBodies;
+    const bool canDelete = state_.BodyCount > 0;
+    // A button that goes hands the focus to the other, never to a control it was not on, such as a table
+    // without a body column.
+    if (!canAdd && focusWidget() == addButton_) {
+        deleteButton_->setFocus(Qt::OtherFocusReason);
+    }
+    if (!canDelete && focusWidget() == deleteButton_) {
+        addButton_->setFocus(Qt::OtherFocusReason);
+    }
+    addButton_->setEnabled(canAdd);
+    deleteButton_->setEnabled(canDelete);
 }
 
 void SettingsDialog::keyPressEvent(QKeyEvent* event) {

@@ -2,15 +2,19 @@
 
 #include "simulation/BodyTable.h"
 #include "simulation/SimulationState.h"
+#include "simulation/TableLoading.h"
 #include "simulation/TableSnapshot.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
 
 namespace nebulor {
 
+class Announcer;
 class BevelPanel;
 class BodyTableModel;
 class BodyTableView;
@@ -37,6 +41,10 @@ public:
     // "Število nebesnih teles: " and BodyCount.
     QString CountText() const;
 
+    // The next opening puts the focus on this cell of the table (table coordinates), where a conversion
+    // failed, if the cell is still there; none: where it was.
+    void OpenAtCell(std::optional<TableCell> cell);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -50,6 +58,8 @@ private:
     SimulationState& state_;
     TableSnapshot snapshot_;
     BodyTableModel* model_ = nullptr;
+    Announcer* announcer_ = nullptr;
+    std::optional<TableCell> startCell_;
 
     BevelPanel* topPanel_ = nullptr;
     BevelPanel* bodyButtons_ = nullptr;

@@ -3,40 +3,37 @@
 #include "simulation/ArithmeticError.h"
 
 #include <array>
-#include <cfenv>
 #include <cmath>
 
 namespace nebulor {
 
 namespace {
 
-constexpr int StepFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
 // Flags left by earlier work must not be blamed on this step; testing first is cheaper than clearing.
-void ClearFaults() {
-    if (std::fetestexcept(StepFaults) != 0) {
-        std::feclearexcept(StepFaults);
+void ForgetEarlierFaults() {
+    if (RaisedFaults() != 0) {
+        ClearFaults(AllExtendedFaults);
     }
 }
 
-// The message of the gravest fault raised since ClearFaults, or nullptr; the flags are cleared.
+// The message of the gravest fault raised since ForgetEarlierFaults, or nullptr; the flags are cleared.
 const char* TakeFault() {
-    const int raised = std::fetestexcept(StepFaults);
+    const int raised = RaisedFaults();
     if (raised == 0) {
         return nullptr;
     }
-    std::feclearexcept(StepFaults);
-    if ((raised & FE_INVALID) != 0) {
+    ClearFaults(AllExtendedFaults);
+    if ((raised & InvalidOperationFault) != 0) {
         return InvalidOperationMessage;
     }
-    if ((raised & FE_DIVBYZERO) != 0) {
+    if ((raised & DivisionByZeroFault) != 0) {
         return DivisionByZeroMessage;
     }
     return OverflowMessage;
 }
 
 // Each stored value is formed in extended precision and rounded to double once, on assignment.
-double Rounded(long double value) {
+double Rounded(Extended value) {
     return static_cast<double>(value);
 }
 
@@ -45,14 +42,14 @@ double Rounded(long double value) {
 double BodyDistance(const SimulationState& state, int i, int j) {
     const Vector2& a = state.Positions[state.CurrentBuffer][i];
     const Vector2& b = state.Positions[state.CurrentBuffer][j];
-    const long double dx = static_cast<long double>(a.x) - b.x;
-    const long double dy = static_cast<long double>(a.y) - b.y;
-    return Rounded(std::sqrt(dx * dx + dy * dy));
+    const Extended dx = static_cast<Extended>(a.x) - b.x;
+    const Extended dy = static_cast<Extended>(a.y) - b.y;
+    return Rounded(Sqrt(dx * dx + dy * dy));
 }
 
 StepOutcome SimulationStep(SimulationState& state, StepDrawing& drawing) {
     StepOutcome outcome;
-    ClearFaults();
+    ForgetEarlierFaults();
     const int last = LastBody(state);
     state.Accelerations.fill({});
 
@@ -71,9 +68,9 @@ StepOutcome SimulationStep(SimulationState& state, StepDrawing& drawing) {
             const double d = BodyDistance(state, i, j);
             // A quiet comparison: a distance that is not a number goes to the close approach unflagged.
             if (std::isgreaterequal(d, CloseApproachDistance)) {
-                const double k = Rounded(ForceConstant / ((static_cast<long double>(d) * d) * d));
-                forces[pair] = {Rounded((static_cast<long double>(current[j].x) - current[i].x) * k),
-                                Rounded((static_cast<long double>(current[j].y) - current[i].y) * k), false};
+                const double k = Rounded(ForceConstant / ((static_cast<Extended>(d) * d) * d));
+                forces[pair] = {Rounded((static_cast<Extended>(current[j].x) - current[i].x) * k),
+                                Rounded((static_cast<Extended>(current[j].y) - current[i].y) * k), false};
             } else {
                 forces[pair] = {0.0, 0.0, true};
             }
@@ -86,10 +83,10 @@ StepOutcome SimulationStep(SimulationState& state, StepDrawing& drawing) {
             if (!f.close) {
                 Vector2& ai = state.Accelerations[i];
                 Vector2& aj = state.Accelerations[j];
-                ai.x = Rounded(ai.x + static_cast<long double>(f.x) * state.Masses[j]);
-                ai.y = Rounded(ai.y + static_cast<long double>(f.y) * state.Masses[j]);
-                aj.x = Rounded(aj.x - static_cast<long double>(f.x) * state.Masses[i]);
-                aj.y = Rounded(aj.y - static_cast<long double>(f.y) * state.Masses[i]);
+                ai.x = Rounded(ai.x + static_cast<Extended>(f.x) * state.Masses[j]);
+                ai.y = Rounded(ai.y + static_cast<Extended>(f.y) * state.Masses[j]);
+                aj.x = Rounded(aj.x - static_cast<Extended>(f.x) * state.Masses[i]);
+                aj.y = Rounded(aj.y - static_cast<Extended>(f.y) * state.Masses[i]);
             } else {
                 outcome.Pairs.Add({i, j, current[i], current[j]});
                 // The update below then writes in place, and each body moves from its new place to
@@ -109,11 +106,11 @@ StepOutcome SimulationStep(SimulationState& state, StepDrawing& drawing) {
     for (int b = 1; b <= last; ++b) {
         Vector2& v = state.Velocities[b];
         const Vector2& a = state.Accelerations[b];
-        v.x = Rounded(static_cast<long double>(v.x) + a.x);
-        v.y = Rounded(static_cast<long double>(v.y) + a.y);
+        v.x = Rounded(static_cast<Extended>(v.x) + a.x);
+        v.y = Rounded(static_cast<Extended>(v.y) + a.y);
         const Vector2 p = state.Positions[from][b];
-        state.Positions[to][b] = {Rounded(static_cast<long double>(p.x) + v.x),
-                                  Rounded(static_cast<long double>(p.y) + v.y)};
+        state.Positions[to][b] = {Rounded(static_cast<Extended>(p.x) + v.x),
+                                  Rounded(static_cast<Extended>(p.y) + v.y)};
         // Read after the write, so that a step writing in place moves nothing on the picture.
         drawing.MoveBody(b, state.Positions[from][b], state.Positions[to][b]);
     }

@@ -2,6 +2,7 @@
 
 // One integration step: pairwise gravity, semi-implicit Euler, and the moving picture.
 
+#include "simulation/Extended.h"
 #include "simulation/SimulationState.h"
 #include "simulation/StepDrawing.h"
 
@@ -11,8 +12,9 @@
 
 namespace nebulor {
 
-// 66.72 / 32^2: the gravitational constant in lengths, masses and steps, held in extended precision.
-constexpr long double ForceConstant = 0.06515625L;
+// 66.72 / 32^2 = 417 / 6400: the gravitational constant in lengths, masses and steps, held in extended
+// precision: 1.0425 * 2^-4, its 64-bit significand rounded to nearest.
+constexpr Extended ForceConstant = ExtendedFromBits({0x3FFB, 0x8570A3D70A3D70A4});
 // A pair whose centres are not at least this far apart halts the run.
 constexpr double CloseApproachDistance = 5.0;
 constexpr std::size_t MaxPairs = MaxBodies * (MaxBodies - 1) / 2;

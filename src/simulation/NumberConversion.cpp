@@ -2,20 +2,16 @@
 
 #include "simulation/ArithmeticError.h"
 #include "simulation/CodePage1250.h"
+#include "simulation/DecimalToExtended.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace nebulor {
 
 namespace {
-
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent10 == 4932,
-              "cells are converted in the x87 extended format");
 
 // Powers of ten of a value's first significant digit. From 10^4933 up the value lies beyond the
 // extended range (largest about 1.19E4932); from 10^-4952 down it is below 1E-4951, less than half the
@@ -44,8 +40,8 @@ std::optional<uint32_t> UnsignedDigits(std::string_view digits, int base) {
 
 // The extended value nearest to (integer digits, fraction digits) * 10^exponent, or empty beyond the
 // extended range.
-std::optional<long double> NearestExtended(bool negative, std::string_view integerDigits,
-                                           std::string_view fractionDigits, int64_t exponent) {
+std::optional<Extended> NearestExtended(bool negative, std::string_view integerDigits,
+                                        std::string_view fractionDigits, int64_t exponent) {
     // The mantissa is the integer digits followed by the fraction digits; they lie apart in the text.
     const auto integerSize = static_cast<int64_t>(integerDigits.size());
     const auto mantissaSize = integerSize + static_cast<int64_t>(fractionDigits.size());
@@ -57,7 +53,7 @@ std::optional<long double> NearestExtended(bool negative, std::string_view integ
     const int64_t fractionFirst = nonZero(fractionDigits, true);
     const int64_t fractionLast = nonZero(fractionDigits, false);
     if (integerFirst < 0 && fractionFirst < 0) {
-        return negative ? -0.0L : 0.0L;
+        return Extended(negative ? -0.0 : 0.0);
     }
     const int64_t first = integerFirst >= 0 ? integerFirst : integerSize + fractionFirst;
     const int64_t last = fractionLast >= 0 ? integerSize + fractionLast : nonZero(integerDigits, false);
@@ -68,31 +64,23 @@ std::optional<long double> NearestExtended(bool negative, std::string_view integ
         return std::nullopt;
     }
     if (firstDigitPower <= HighestPowerRoundingToZero) {
-        return negative ? -0.0L : 0.0L;
+        return Extended(negative ? -0.0 : 0.0);
     }
     // No midpoint between two extended values has more significant digits than this (about 11,520,
     // for those between subnormals). Digits beyond it are replaced by a single 1, which still lies
     // strictly between the same two such midpoints, so the rounding is the same as for all of them.
     constexpr int64_t KeptDigits = 12'000;
     const int64_t kept = std::min(significant, KeptDigits);
-    std::string plain = negative ? "-" : "";
+    std::string digits;
     for (int64_t at = first; at < first + kept; ++at) {
-        plain += at < integerSize ? integerDigits[at] : fractionDigits[at - integerSize];
+        digits += at < integerSize ? integerDigits[at] : fractionDigits[at - integerSize];
     }
     if (kept < significant) {
         // The last significant digit is not 0, so the digits left out are worth more than nothing.
-        plain += '1';
+        digits += '1';
         scale += significant - kept - 1;
     }
-    // strtold rounds correctly to the nearest extended value. It is given only digits and an exponent,
-    // so the C library's locale and its decimal point never matter.
-    plain += 'e';
-    plain += std::to_string(scale);
-    const long double value = std::strtold(plain.c_str(), nullptr);
-    if (std::isinf(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return DecimalToExtended(negative, digits, scale);
 }
 
 // The cell as a message quotes it: a longer text is cut and elided, as the error box would otherwise
@@ -107,7 +95,7 @@ std::string QuotedCell(std::string_view text) {
 
 } // namespace
 
-std::optional<long double> ParseReal(std::string_view text, char decimalSeparator) {
+std::optional<Extended> ParseReal(std::string_view text, char decimalSeparator) {
     size_t at = 0;
     const auto more = [&] { return at < text.size(); };
     const auto digitRun = [&] {

@@ -2,6 +2,8 @@
 
 // The number syntax of the body table's cells.
 
+#include "simulation/Extended.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -20,7 +22,7 @@ public:
 // Spaces, sign, digits with at most one decimal separator, exponent, spaces. The value is the
 // extended number nearest to the exact decimal; empty when the text is not of this form or the value
 // lies beyond the extended range.
-std::optional<long double> ParseReal(std::string_view text, char decimalSeparator);
+std::optional<Extended> ParseReal(std::string_view text, char decimalSeparator);
 
 // Leading spaces, then a signed decimal or a hexadecimal number ("$", "x", "X", "0x", "0X"; 32-bit
 // two's complement, so "$FFFFFFFF" is -1), then the end of the text.

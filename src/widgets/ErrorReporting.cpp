@@ -54,7 +54,11 @@ std::unique_ptr<QMessageBox> CreateErrorBox(const QString& message, QWidget* par
 }
 
 std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent) {
-    return CreateErrorBox(QString::fromUtf8(error.what()), parent);
+    auto box = CreateErrorBox(QString::fromUtf8(error.what()), parent);
+    if (const auto* explanation = dynamic_cast<const Explanation*>(&error)) {
+        box->setInformativeText(explanation->Text());
+    }
+    return box;
 }
 
 void ShowError(const QString& message, QWidget* parent) {
@@ -62,7 +66,7 @@ void ShowError(const QString& message, QWidget* parent) {
 }
 
 void ShowError(const std::exception& error, QWidget* parent) {
-    ShowError(QString::fromUtf8(error.what()), parent);
+    CreateErrorBox(error, parent)->exec();
 }
 
 } // namespace nebulor

@@ -5,11 +5,30 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 class QMessageBox;
 class QWidget;
 
 namespace nebulor {
+
+// What the error box shows below a failure's message, in the user's words: which cell is wrong and what
+// would be right.
+class Explanation {
+public:
+    explicit Explanation(QString text) : text_(std::move(text)) {}
+    virtual ~Explanation() = default;
+    const QString& Text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// A failure of the given kind that comes with an explanation; caught as its kind, shown with both.
+template <typename Error> class Explained : public Error, public Explanation {
+public:
+    Explained(const Error& error, QString text) : Error(error), Explanation(std::move(text)) {}
+};
 
 // Qt wraps the box's text only between words and cuts off a word wider than the box, so a long word
 // (a long cell quoted in a conversion error) gets a zero-width space after each of its characters: it
@@ -21,7 +40,7 @@ QString WithBreaksInLongWords(const QString& text);
 QString ApplicationTitle(const QString& executablePath);
 
 // The box that reports a failed handler: error icon, one OK button, the failure's message as ErrorSentence
-// gives it.
+// gives it; a failure's Explanation below the message.
 std::unique_ptr<QMessageBox> CreateErrorBox(const QString& message, QWidget* parent);
 std::unique_ptr<QMessageBox> CreateErrorBox(const std::exception& error, QWidget* parent);
 

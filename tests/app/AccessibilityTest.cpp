@@ -214,20 +214,22 @@ TEST_F(AccessibilityTest, TheSurfaceTellsWhatItShowsAsTheRunGoes) {
     };
     const Step steps[] = {
         {"Start", [&] { ui.StartButton->click(); }, QStringLiteral("Risalna površina: 3 telesa, prikaz teče"),
-         QStringLiteral("Prikaz teče.")},
+         QStringLiteral("Prikaz teče, korak 0.")},
         {"pause", [&] { ui.StopButton->click(); }, QStringLiteral("Risalna površina: 3 telesa, premor"),
-         QStringLiteral("Prikaz je začasno ustavljen.")},
+         QStringLiteral("Prikaz je začasno ustavljen v koraku 0.")},
         {"continue", [&] { ui.StopButton->click(); },
-         QStringLiteral("Risalna površina: 3 telesa, prikaz teče"), QStringLiteral("Prikaz teče.")},
+         QStringLiteral("Risalna površina: 3 telesa, prikaz teče"), QStringLiteral("Prikaz teče, korak 0.")},
         {"a halting tick", [&] { ui.RunControl->Tick(); },
          QStringLiteral("Risalna površina: 3 telesa, bližnje srečanje"),
-         QStringLiteral("Prikaz se je ustavil ob bližnjem srečanju teles 2 (Luna) in 3 (Zemlja), ki sta si "
-                        "bližje kot 5 enot in sta zdaj rdeči.")},
+         QStringLiteral(
+             "Prikaz se je ustavil v koraku 1 ob bližnjem srečanju teles 2 (Luna) in 3 (Zemlja), ki "
+             "sta si bližje kot 5 enot in sta zdaj rdeči.")},
         // The red pair stays on the picture until it is drawn afresh.
         {"a command that ends any run", [&] { window.StopRun(); },
          QStringLiteral("Risalna površina: 3 telesa, bližnje srečanje"),
-         QStringLiteral("Prikaz se je ustavil ob bližnjem srečanju teles 2 (Luna) in 3 (Zemlja), ki sta si "
-                        "bližje kot 5 enot in sta zdaj rdeči.")},
+         QStringLiteral(
+             "Prikaz se je ustavil v koraku 1 ob bližnjem srečanju teles 2 (Luna) in 3 (Zemlja), ki "
+             "sta si bližje kot 5 enot in sta zdaj rdeči.")},
         {"a new size", [&] { window.RedrawAtNewSize(); },
          QStringLiteral("Risalna površina: 3 telesa, mirovanje"), QStringLiteral("Prikaz miruje.")},
     };
@@ -320,7 +322,7 @@ TEST_F(AccessibilityTest, TheGridIsANamedTableWithItsHeadersCornerAndCellsThatTa
     QAccessibleInterface* comet = table.cellAt(1, 1);
     ASSERT_NE(comet, nullptr);
     EXPECT_EQ(comet->text(QAccessible::Name), QStringLiteral("150"));
-    EXPECT_EQ(comet->text(QAccessible::Description), QStringLiteral("Telo 2, položaj x"));
+    EXPECT_EQ(comet->text(QAccessible::Description), QStringLiteral("Telo 2 (Komet), x"));
     ASSERT_NE(comet->tableCellInterface(), nullptr);
     EXPECT_EQ(comet->tableCellInterface()->columnHeaderCells().value(0), grid->child(2));
     EXPECT_EQ(comet->tableCellInterface()->rowHeaderCells().value(0), grid->child(6));
@@ -336,7 +338,7 @@ TEST_F(AccessibilityTest, TheGridIsANamedTableWithItsHeadersCornerAndCellsThatTa
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), editor);
     EXPECT_EQ(editor->text(), QStringLiteral("150"));
-    EXPECT_EQ(editor->accessibleName(), QStringLiteral("Telo 2, položaj x"));
+    EXPECT_EQ(Accessible(editor)->text(QAccessible::Name), QStringLiteral("Telo 2 (Komet), x"));
     EXPECT_TRUE(comet->state().focused);
     EXPECT_EQ(grid->focusChild(), comet);
 

@@ -23,8 +23,8 @@ TEST(HelpDocumentTest, DescribesEveryExampleScene) {
     for (const auto& entry : fs::directory_iterator(NEBULOR_SCENES_DIR)) {
         if (entry.path().extension() == ".nbl") {
             ++scenes;
-            const std::string cell = "<td><code>" + entry.path().filename().string() + "</code></td>";
-            EXPECT_NE(Help.find(cell), std::string::npos) << cell;
+            const std::string item = "<li><code>" + entry.path().filename().string() + "</code>:";
+            EXPECT_NE(Help.find(item), std::string::npos) << item;
         }
     }
     EXPECT_GT(scenes, 0);

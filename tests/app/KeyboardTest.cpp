@@ -13,6 +13,7 @@
 #include "support/TemporaryDirectory.h"
 #include "support/WindowControls.h"
 #include "widgets/ErrorReporting.h"
+#include "widgets/FocusMark.h"
 #include "widgets/Keyboard.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace nebulor {
@@ -30,7 +33,10 @@ namespace {
 
 class KeyboardTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { MarkKeyboardFocusInEveryWindow(); }
+    static void SetUpTestSuite() {
+        MarkKeyboardFocusInEveryWindow();
+        UseFocusMarkStyle();
+    }
 
     void SetUp() override {
         ui.Timer->setInterval(std::chrono::hours(1)); // no tick moves the bodies while the keys go
@@ -53,10 +59,42 @@ protected:
     TemporaryDirectory directory;
 };
 
-// Whether the control's outermost pixel shows the frame in the highlight colour.
+// Whether the control's outermost pixel shows the focus mark.
 bool ShowsFocusFrame(QWidget* control) {
     return control->grab().toImage().pixel(0, control->height() / 2) ==
-           control->palette().color(QPalette::Highlight).rgb();
+           FocusMarkColor(control->palette()).rgb();
+}
+
+// The focus mark as a screenshot shows it, along one row from the control's left edge inwards.
+struct FocusMarkSeen {
+    int width = 0;         // pixels of the mark's colour from the edge
+    double contrast = 0.0; // the lower of the mark's contrast with what lies just inside and just outside it
+    bool changed = false;  // the edge looks otherwise without the focus
+};
+
+FocusMarkSeen SeeFocusMark(QWidget* control, int row, const std::function<void(bool)>& focus) {
+    // Three pixels around the control where its parent shows them.
+    const int margin = control->parentWidget() != nullptr && control->x() >= 3 ? 3 : 0;
+    const auto shot = [&] {
+        QWidget* shown = margin > 0 ? control->parentWidget() : control;
+        const QRect area = margin > 0 ? control->geometry().adjusted(-margin, 0, 0, 0) : control->rect();
+        return shown->grab(area).toImage();
+    };
+    focus(true);
+    const QImage focused = shot();
+    focus(false);
+    const QImage unfocused = shot();
+    const QColor mark = focused.pixelColor(margin, row);
+    FocusMarkSeen seen;
+    while (margin + seen.width < focused.width() && focused.pixelColor(margin + seen.width, row) == mark) {
+        ++seen.width;
+    }
+    seen.contrast = ContrastRatio(mark, focused.pixelColor(margin + seen.width, row));
+    if (margin > 0) {
+        seen.contrast = std::min(seen.contrast, ContrastRatio(mark, focused.pixelColor(margin - 1, row)));
+    }
+    seen.changed = unfocused.pixelColor(margin, row) != mark;
+    return seen;
 }
 
 TEST_F(KeyboardTest, EveryWindowMarksItsFocusFromTheStartAndTheSpeedBarShowsAFrame) {
@@ -78,6 +116,65 @@ TEST_F(KeyboardTest, EveryWindowMarksItsFocusFromTheStartAndTheSpeedBarShowsAFra
     });
     ShowError(std::runtime_error("File not found"), &window);
     EXPECT_TRUE(boxMarked);
+}
+
+TEST_F(KeyboardTest, EveryKindOfControlShowsAFocusMarkTwoPixelsWideThatStandsOut) {
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    SettingsDialogControls dialog(settings);
+    dialog.Grid->setFocus();
+    CellEditor* cell = dialog.Grid->CurrentEditor();
+    ASSERT_NE(cell, nullptr);
+    struct Case {
+        const char* kind;
+        QWidget* control;
+        int row;
+    };
+    const Case cases[] = {
+        {"button", dialog.AddButton, dialog.AddButton->height() / 2},
+        {"dialog's default button", dialog.OkButton, dialog.OkButton->height() / 2},
+        {"grid cell", cell, cell->height() / 2},
+    };
+    const auto focusIn = [](QWidget* control, QWidget* elsewhere) {
+        return [=](bool focused) {
+            (focused ? control : elsewhere)->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return control->hasFocus() == focused; }));
+        };
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QWidget* elsewhere = c.control == dialog.CancelButton ? dialog.AddButton : dialog.CancelButton;
+        const FocusMarkSeen seen = SeeFocusMark(c.control, c.row, focusIn(c.control, elsewhere));
+        EXPECT_GE(seen.width, 2);
+        EXPECT_GE(seen.contrast, 3.0);
+        EXPECT_TRUE(seen.changed);
+    }
+    // While the grid has the focus, the default button looks like any other: no mark, no outline of its own.
+    cell->setFocus(Qt::TabFocusReason);
+    const QImage ok = dialog.OkButton->grab().toImage();
+    const QImage cancel = dialog.CancelButton->grab().toImage();
+    for (int x = 0; x < 4; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(ok.pixelColor(x, ok.height() / 2), cancel.pixelColor(x, cancel.height() / 2));
+    }
+    settings.hide();
+    BackToMainWindow();
+
+    // In the main window: a button, the speed bar and the drawing surface (below the tool panel).
+    const Case main[] = {
+        {"tool panel button", ui.StartButton, ui.StartButton->height() / 2},
+        {"speed bar", ui.SpeedBar, ui.SpeedBar->height() / 2},
+        {"drawing surface", ui.DrawingSurface, ui.DrawingSurface->height() * 3 / 4},
+    };
+    for (const Case& c : main) {
+        SCOPED_TRACE(c.kind);
+        QWidget* elsewhere =
+            c.control == ui.StartButton ? static_cast<QWidget*>(ui.SpeedBar) : ui.StartButton;
+        const FocusMarkSeen seen = SeeFocusMark(c.control, c.row, focusIn(c.control, elsewhere));
+        EXPECT_GE(seen.width, 2);
+        EXPECT_GE(seen.contrast, 3.0);
+        EXPECT_TRUE(seen.changed);
+    }
 }
 
 TEST_F(KeyboardTest, EnterAndSpacePressTheFocusedButtonOfTheToolPanel) {

@@ -1,10 +1,18 @@
 #!/usr/bin/python3
-# A screen reader's view of the running program, over AT-SPI: what it reads of the speed bar, the drawing
-# surface and the Start button, what it hears announced when a run starts and halts, and the speed bar
-# operated through its action. Prints one line "RESULT <json>" for ScreenReaderTest to check; waits with
-# limits of its own and says what it waited for when one runs out.
+# A screen reader's ears on the running program, over AT-SPI: presses keys as a user would (xdotool, the
+# pointer over the window that should have them, as no window manager hands out the focus) and records what
+# a screen reader is told after each: notifications that appear, the focus arriving, names, descriptions and
+# text changing. Steps come as JSON in the first argument:
+#   [{"label": "...", "pointer": [x, y], "keys": ["Tab", ...], "wait": seconds,
+#     "expect": [{"type": "notification" | "focus", "role": "...", "name": "...", "text": "...",
+#                 "description": "...", "first": true}]}]
+# Each expectation must be met by one event of the step: its name equal (or beginning with "nameStarts"),
+# its text and description (where given) contained. "first": none of the same object's text was inserted
+# before its focus. A step ends once every expectation is met, or after its wait. Prints "RESULT <json>": per step, what was heard and which
+# expectations were missed.
 
 import json
+import subprocess
 import sys
 import time
 
@@ -12,11 +20,19 @@ import pyatspi
 from gi.repository import GLib
 
 APPLICATION = "nebulor"
+TEXT_EVENTS = ("object:text-changed", "object:text-caret-moved", "object:text-selection-changed")
 
 
 def fail(text):
     print("FAILED " + text, flush=True)
     sys.exit(1)
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == APPLICATION:
+            return app
+    return None
 
 
 def wait_for(what, find, seconds):
@@ -32,85 +48,117 @@ def wait_for(what, find, seconds):
     fail("%s within %d s" % (what, seconds))
 
 
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == APPLICATION:
-            return app
-    return None
+def text_of(node):
+    try:
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+    except Exception:
+        return None
 
 
-def find(node, matches):
-    if matches(node):
-        return node
-    for child in node:
-        if child is not None:
-            found = find(child, matches)
-            if found is not None:
-                return found
-    return None
+heard = []
 
 
-def actions(node):
-    action = node.queryAction()
-    return [[action.getName(i), action.getDescription(i)] for i in range(action.nActions)]
-
-
-def do_action(node, name):
-    action = node.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i) == name:
-            action.doAction(i)
+def hear(event):
+    source = event.source
+    try:
+        role = source.getRoleName()
+        name = source.name
+        description = source.description
+    except Exception:
+        return
+    if event.type.startswith("object:state-changed:showing"):
+        if not event.detail1 or source.getRole() != pyatspi.ROLE_NOTIFICATION:
             return
-    fail("no action %s on %s" % (name, node.name))
+        kind = "notification"
+    elif event.type.startswith("object:state-changed:focused"):
+        if not event.detail1:
+            return
+        kind = "focus"
+    elif event.type.startswith("object:property-change"):
+        kind = event.type.split(":")[-1]
+    elif event.type.startswith(TEXT_EVENTS):
+        kind = "text"
+    else:
+        return
+    heard.append({"kind": kind, "role": role, "name": name, "description": description,
+                  "text": text_of(source) if kind in ("focus", "text") else None, "source": hash(source),
+                  "event": event.type})
 
 
-def read(node):
-    return {"role": node.getRoleName(), "name": node.name, "description": node.description}
+def meets(expected, event, step_events):
+    if event["kind"] != expected.get("type", "notification"):
+        return False
+    for field in ("role", "name"):
+        if field in expected and event[field] != expected[field]:
+            return False
+    if "nameStarts" in expected and not (event["name"] or "").startswith(expected["nameStarts"]):
+        return False
+    for field in ("text", "description"):
+        if field in expected and expected[field] not in (event[field] or ""):
+            return False
+    if expected.get("first"):
+        before = step_events[:step_events.index(event)]
+        if any(e["source"] == event["source"] and e["event"].startswith("object:text-changed:insert")
+               for e in before):
+            return False
+    return True
+
+
+steps = json.loads(sys.argv[1])
+results = []
+current = {"index": -1, "start": 0, "deadline": 0.0, "met": None}
+# Once a step has heard all it awaited, it listens this much longer, for what comes right after.
+SETTLE = 0.6
+
+
+def missed(step, step_events):
+    return [e for e in step["expect"] if not any(meets(e, event, step_events) for event in step_events)]
+
+
+def begin(index):
+    current.update(index=index, start=len(heard), deadline=time.monotonic() + steps[index].get("wait", 5),
+                   met=None)
+    step = steps[index]
+    if "pointer" in step:
+        subprocess.run(["xdotool", "mousemove"] + [str(v) for v in step["pointer"]], check=False)
+    for key in step.get("keys", []):
+        subprocess.run(["xdotool", "key", key], check=False)
+        time.sleep(0.15)
+
+
+def advance():
+    index = current["index"]
+    if index >= 0:
+        step = steps[index]
+        step_events = heard[current["start"]:]
+        left = missed(step, step_events)
+        now = time.monotonic()
+        if left and now < current["deadline"]:
+            return True
+        if not left:
+            current["met"] = current["met"] or now
+            if now - current["met"] < SETTLE:
+                return True
+        results.append({"label": step["label"], "missed": left,
+                        "heard": [{k: v for k, v in e.items() if k != "source"} for e in step_events]})
+    if index + 1 >= len(steps):
+        pyatspi.Registry.stop()
+        return False
+    begin(index + 1)
+    return True
 
 
 app = wait_for("the program on the accessibility bus", application, 30)
-surface = wait_for(
-    "the drawing surface",
-    lambda: find(app, lambda n: n.getRole() == pyatspi.ROLE_IMAGE and n.name.startswith("Risalna")),
-    15,
-)
-speed = wait_for("the speed bar", lambda: find(app, lambda n: n.getRole() == pyatspi.ROLE_SLIDER), 10)
-start = wait_for("the Start button", lambda: find(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
-                                                   and n.name == "Začni"), 10)
-
-result = {"surface": read(surface), "speed": read(speed), "start": read(start)}
-value = speed.queryValue()
-result["speed"].update({"value": value.currentValue, "minimum": value.minimumValue,
-                        "maximum": value.maximumValue, "actions": actions(speed),
-                        "labelledBy": [target.name for relation in speed.getRelationSet()
-                                       if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
-                                       for target in [relation.getTarget(i)
-                                                      for i in range(relation.getNTargets())]]})
-result["start"]["actions"] = actions(start)
-
-# Start, as a screen reader's user would press it, and what is announced until the run halts.
-announced = {"name": 0, "description": 0}
-
-
-def heard(event):
-    if event.source == surface:
-        announced[event.type.split("accessible-")[-1]] += 1
-        if surface.name.endswith("bližnje srečanje"):
-            GLib.timeout_add(500, pyatspi.Registry.stop)
-
-
-pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-name",
-                                       "object:property-change:accessible-description")
-GLib.timeout_add(300, lambda: do_action(start, "Press") and False)
-GLib.timeout_add(10000, pyatspi.Registry.stop)
+wait_for("the main window", lambda: app[0] if app.childCount > 0 else None, 15)
+# What a window manager does when a window opens: it gets the keyboard focus, and Qt counts it active.
+subprocess.run(["xdotool", "search", "--sync", "--name", "^Nebulor", "windowfocus", "--sync"], check=False)
+time.sleep(1)
+pyatspi.Registry.registerEventListener(hear, "object:state-changed:showing", "object:state-changed:focused",
+                                       "object:property-change:accessible-name",
+                                       "object:property-change:accessible-description",
+                                       "object:text-changed", "object:text-caret-moved",
+                                       "object:text-selection-changed")
+GLib.timeout_add(200, advance)
 pyatspi.Registry.start()
-result["announced"] = announced
-result["surfaceAfterHalt"] = read(surface)
-
-before = speed.queryValue().currentValue
-do_action(speed, "Increase")
-result["speedAfterIncrease"] = wait_for(
-    "the new speed", lambda: speed.queryValue().currentValue if speed.queryValue().currentValue != before else None, 5
-)
-
-print("RESULT " + json.dumps(result, ensure_ascii=False), flush=True)
+print("RESULT " + json.dumps(results, ensure_ascii=False), flush=True)

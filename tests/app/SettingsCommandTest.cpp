@@ -118,6 +118,76 @@ TEST_F(SettingsCommandTest, AddThenOkWithAnEmptyColumnReportsTheEmptyCellAndDoes
     ui.SettingsAction->trigger();
 }
 
+TEST_F(SettingsCommandTest, ABadCellIsExplainedInSlovenianAndTheNextOpeningPutsTheFocusOnIt) {
+    struct Case {
+        char separator;
+        int column;
+        int row;
+        const char* text;
+        const char* message; // the box's first line, as the error says it
+        std::vector<const char*> explained;
+    };
+    const Case cases[] = {
+        {',',
+         2,
+         XRow,
+         "1.5",
+         "'1.5' is not a valid floating point value.",
+         {"Napačna je celica telesa 2 (Komet) v vrstici x.", "na primer 12,5, -3, +,5, 1e3 ali 2,5E-2",
+          "področnih nastavitev je vejica"}},
+        {'.',
+         2,
+         VyRow,
+         "1,5",
+         "'1,5' is not a valid floating point value.",
+         {"telesa 2 (Komet) v vrstici vy.", "na primer 12.5, -3, +.5, 1e3 ali 2.5E-2", "nastavitev je pika"}},
+        {',',
+         1,
+         RadiusRow,
+         "7,0",
+         "'7,0' is not a valid integer value.",
+         {"telesa 1 (Sonce) v vrstici r.", "Polmer r mora biti celo število, na primer 7 ali -2"}},
+        {',',
+         1,
+         MassRow,
+         "1e400",
+         "Floating point overflow.",
+         {"telesa 1 (Sonce) v vrstici m.", "je preveliko"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        state.DecimalSeparator = c.separator;
+        const std::string good = state.Table.Cell(c.column, c.row);
+        state.Table.SetCell(c.column, c.row, c.text);
+        WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) { Click(Controls(open).OkButton); });
+        QString message;
+        QString explanation;
+        WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
+            message = box.text();
+            explanation = box.informativeText();
+            Click(qobject_cast<QPushButton*>(box.button(QMessageBox::Ok)));
+        });
+        ui.SettingsAction->trigger();
+        EXPECT_EQ(message, QString::fromUtf8(c.message));
+        for (const char* words : c.explained) {
+            EXPECT_TRUE(explanation.contains(QString::fromUtf8(words))) << explanation.toStdString();
+        }
+        EXPECT_TRUE(
+            explanation.endsWith(QStringLiteral("Ko znova odprete Nastavitve, bo fokus v tej celici.")));
+
+        // The next opening starts on that cell, ready for the correction.
+        WhenModalOpens<SettingsDialog>([&](SettingsDialog& open) {
+            BodyTableView& grid = *Controls(open).Grid;
+            EXPECT_EQ(grid.currentIndex(), grid.model()->index(c.row - 1, c.column - 1));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return grid.CurrentEditor() != nullptr && grid.CurrentEditor()->hasFocus(); }));
+            Click(Controls(open).CancelButton);
+        });
+        ui.SettingsAction->trigger();
+        state.Table.SetCell(c.column, c.row, good);
+    }
+}
+
 TEST_F(SettingsCommandTest, DeleteThenOkConvertsTheRemainingBodies) {
     state.Table.SetCell(1, XRow, "-40");
     state.Table.SetCell(2, MassRow, "5");

@@ -34,9 +34,9 @@ TEST(SurfaceDescriptionTest, SeveralHaltingPairsAreNamedUpToTenAndCountedBeyond)
     };
     const Case cases[] = {
         {{{1, 2}, {2, 3}},
-         "Prikaz se je ustavil ob bližnjih srečanjih teles 1 (T1) in 2 (T2), 2 (T2) in 3 (T3), ki so si "
-         "bližje "
-         "kot 5 enot in so zdaj rdeča."},
+         "Prikaz se je ustavil v koraku 606 ob bližnjih srečanjih teles 1 (T1) in 2 (T2), 2 (T2) in 3 (T3), "
+         "ki "
+         "so si bližje kot 5 enot in so zdaj rdeča."},
         {{many.begin(), many.begin() + 11}, "… 1 (T1) in 11 (T11) ter še 1 par, ki so"},
         {{many.begin(), many.begin() + 12}, "… 1 (T1) in 11 (T11) ter še 2 para, ki so"},
         {{many.begin(), many.begin() + 14}, "… 1 (T1) in 11 (T11) ter še 4 pari, ki so"},
@@ -44,7 +44,7 @@ TEST(SurfaceDescriptionTest, SeveralHaltingPairsAreNamedUpToTenAndCountedBeyond)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pairs.size());
-        const SurfaceWords words = SurfaceInWords(names, RunController::RunState::Idle, Pairs(c.pairs));
+        const SurfaceWords words = SurfaceInWords(names, RunController::RunState::Idle, Pairs(c.pairs), 606);
         EXPECT_EQ(words.Name, QStringLiteral("Risalna površina: 25 teles, bližnje srečanje"));
         QString sentence = QString::fromUtf8(c.sentence);
         if (sentence.startsWith(QChar(0x2026))) {

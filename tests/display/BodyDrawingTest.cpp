@@ -42,9 +42,19 @@ TEST_F(BodyDrawingTest, RedrawCentresByIntegerHalving) {
 
 TEST_F(BodyDrawingTest, PixelPlacementRoundsHalvesToEven) {
     const Placement cases[] = {
-        {0.0, 0.0, 350, 200}, {0.5, 0.0, 350, 200},    {1.5, 0.0, 352, 200},  {-0.5, 0.0, 350, 200},
-        {0.0, 0.5, 350, 200}, {0.0, -0.5, 350, 200},   {0.0, 10.0, 350, 190}, {150.0, 0.0, 500, 200},
-        {2.5, 1.5, 352, 198}, {0.49, -0.51, 350, 201},
+        {0.0, 0.0, 350, 200},
+        {0.5, 0.0, 350, 200},
+        {1.5, 0.0, 352, 200},
+        {-0.5, 0.0, 350, 200},
+        {0.0, 0.5, 350, 200},
+        {0.0, -0.5, 350, 200},
+        {0.0, 10.0, 350, 190},
+        {150.0, 0.0, 500, 200},
+        {2.5, 1.5, 352, 198},
+        {0.49, -0.51, 350, 201},
+        // Just past a half: 350.5 + 2^-50 needs more bits than a double has about 350, so a sum in doubles
+        // would make it a tie and round it down to even.
+        {0x1.0000000000008p-1, -0x1.0000000000008p-1, 351, 201},
     };
     for (const Placement& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -114,9 +124,9 @@ TEST_F(BodyDrawingTest, BodiesThatCannotBePlacedDrawNothing) {
         EXPECT_EQ(surface.PixelAt(0, 0), White);
         EXPECT_EQ(surface.PixelAt(350, 200), White);
     }
-    EXPECT_FALSE(PixelCoordinate(350.0, 2147483297.5L)); // 2147483647.5 rounds to even 2^31
-    EXPECT_EQ(PixelCoordinate(350.0, 2147483296.5L), 2147483646);
-    EXPECT_EQ(PixelCoordinate(0.0, -2147483648.0L), std::numeric_limits<int32_t>::min());
+    EXPECT_FALSE(PixelCoordinate(350.0, 2147483297.5)); // 2147483647.5 rounds to even 2^31
+    EXPECT_EQ(PixelCoordinate(350.0, 2147483296.5), 2147483646);
+    EXPECT_EQ(PixelCoordinate(0.0, -2147483648.0), std::numeric_limits<int32_t>::min());
 }
 
 } // namespace

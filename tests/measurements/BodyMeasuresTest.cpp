@@ -121,6 +121,14 @@ void ExpectNear(double actual, long double expected, long double relative) {
         << static_cast<double>(expected);
 }
 
+// The orbits' constants, written as bits so that every processor has them alike, are the extended values
+// nearest 66.72 and π: 66.72 = 1668/25 lies in [2^6, 2^7), and 1668/25 · 2^57 = ...0A3D70A3 + 21/25 rounds
+// up; π · 2^62 = 0xC90FDAA22168C234.C4C6... rounds up too.
+TEST(BodyMeasuresTest, TheConstantsAreTheNearestExtendedValues) {
+    EXPECT_EQ(ToBits(TableGravitationalConstant), (ExtendedBits{0x4005, 0x8570A3D70A3D70A4}));
+    EXPECT_EQ(ToBits(ExtendedPi), (ExtendedBits{0x4000, 0xC90FDAA22168C235}));
+}
+
 TEST(BodyMeasuresTest, HandWorkedValues) {
     for (const Case& c : HandWorkedCases()) {
         SCOPED_TRACE(c.name);

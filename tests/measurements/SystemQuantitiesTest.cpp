@@ -182,6 +182,7 @@ TEST(SystemQuantitiesTest, MomentumChangesByNoMoreThanRounding) {
         const SystemQuantities start = measurements.System(state, 0);
         const int n = state.BodyCount;
         const long double u = 0x1p-53L;
+        const long double forceConstant = 417.0L / 6400; // 66.72 / 32², in lengths, masses and steps
         long double perStepPull =
             0; // Σ_b |m_b| (N - 1) ForceConstant Σ_{j≠b} |m_j| / 25, the same every step
         long double totalMass = 0;
@@ -189,7 +190,7 @@ TEST(SystemQuantitiesTest, MomentumChangesByNoMoreThanRounding) {
             totalMass += std::fabs(state.Masses[b]);
         }
         for (int b = 1; b <= n; ++b) {
-            perStepPull += std::fabs(state.Masses[b]) * (n - 1) * ForceConstant *
+            perStepPull += std::fabs(state.Masses[b]) * (n - 1) * forceConstant *
                            (totalMass - std::fabs(state.Masses[b])) / 25;
         }
         long double drift = 0; // in the table's units

@@ -93,8 +93,11 @@ TEST_F(RunControllerTest, TheHaltingPairsAreKnownWhenTheRunStateTellsOfTheEndAnd
     EXPECT_TRUE(known.empty());
     control.Tick();
     EXPECT_EQ(known, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}}));
+    EXPECT_EQ(control.LastEnd(), RunController::RunEnd::CloseApproach);
+    EXPECT_EQ(control.StepsDone(), 1);
     control.EndRun(); // a command after the halt: the red pairs are still shown
     EXPECT_EQ(control.HaltingPairs().Size(), 2u);
+    EXPECT_EQ(control.LastEnd(), RunController::RunEnd::CloseApproach);
     // The next Start has let them go by the time it tells of the new run.
     known.clear();
     control.Start(700, 400);
@@ -106,6 +109,7 @@ TEST_F(RunControllerTest, TheHaltingPairsAreKnownWhenTheRunStateTellsOfTheEndAnd
     control.Tick();
     control.EndRun();
     EXPECT_TRUE(control.HaltingPairs().IsEmpty());
+    EXPECT_EQ(control.LastEnd(), RunController::RunEnd::Command);
 }
 
 TEST_F(RunControllerTest, ATickTakesAsManyStepsAsTheSpeedWithinOneToAHundred) {
@@ -116,6 +120,7 @@ TEST_F(RunControllerTest, ATickTakesAsManyStepsAsTheSpeedWithinOneToAHundred) {
         int asked;
         int steps;
     } speeds[] = {{0, 1}, {37, 37}, {250, 100}, {-5, 1}, {100, 100}};
+    long long steps = 0;
     for (const auto& s : speeds) {
         SCOPED_TRACE(s.asked);
         control.SetSpeed(s.asked);
@@ -125,7 +130,15 @@ TEST_F(RunControllerTest, ATickTakesAsManyStepsAsTheSpeedWithinOneToAHundred) {
         x += s.steps;
         EXPECT_EQ(state.Positions[state.CurrentBuffer][1].x, x);
         EXPECT_EQ(shown, 1);
+        // Counted over the whole run, for the step a screen reader is told.
+        steps += s.steps;
+        EXPECT_EQ(control.StepsDone(), steps);
     }
+    control.PauseOrContinue();
+    control.Tick();
+    EXPECT_EQ(control.StepsDone(), steps);
+    control.Start(700, 400);
+    EXPECT_EQ(control.StepsDone(), 0);
 }
 
 TEST_F(RunControllerTest, AFaultEndsTheRunAndIsShownBeforeItIsReported) {
@@ -145,6 +158,8 @@ TEST_F(RunControllerTest, AFaultEndsTheRunAndIsShownBeforeItIsReported) {
     control.Tick();
     control.Tick();
     EXPECT_EQ(reports, std::vector<std::string>{OverflowMessage});
+    EXPECT_EQ(control.LastEnd(), RunController::RunEnd::Failure);
+    EXPECT_EQ(control.StepsDone(), 1);
     EXPECT_EQ(state.CurrentBuffer, 0);
 }
 

@@ -606,6 +606,29 @@ TEST_F(SettingsDialogTest, EscWithoutAChangeKeepsEveryCellWhole) {
     EXPECT_EQ(Shown(*dialog, 1, NameRow), QString::fromStdString(name));
 }
 
+// A screen reader speaks a selection wherever it changes: the cell that becomes current when its body's
+// column goes is selected only once the focus comes to it.
+TEST_F(SettingsDialogTest, ACellMadeCurrentAwayFromTheFocusIsSelectedWhenTheFocusComes) {
+    Open();
+    QTest::qWait(50);
+    // Made while the dialog was hidden, the selection stays when the window becomes active, as Qt's line
+    // editor would not keep it.
+    const CellEditor* first = ui.Grid->CurrentEditor();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->hasFocus());
+    EXPECT_EQ(first->selectedText(), QStringLiteral("Sonce"));
+    ClickCell(*dialog, 2, XRow);
+    Click(ui.DeleteButton);
+    ASSERT_TRUE(ui.DeleteButton->hasFocus());
+    CellEditor* editor = ui.Grid->CurrentEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(ui.Grid->currentIndex(), ui.Grid->model()->index(XRow - 1, 0));
+    EXPECT_FALSE(editor->hasSelectedText());
+    editor->setFocus(Qt::OtherFocusReason);
+    EXPECT_FALSE(editor->text().isEmpty());
+    EXPECT_EQ(editor->selectedText(), editor->text());
+}
+
 TEST_F(SettingsDialogTest, DeleteThenAddBringsTheColumnBackWithABareNumber) {
     Open();
     Click(ui.DeleteButton);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -17,6 +16,17 @@
 
 namespace nebulor {
 namespace {
+
+// Overflow and an invalid operation in extended arithmetic, left flagged as a step begins. The operands are
+// read at run time, so that the compiler cannot work them out beforehand and drop the faults.
+void RaiseFaultsOutsideAStep() {
+    volatile double two = 2.0;
+    volatile double minusOne = -1.0;
+    [[maybe_unused]] volatile double results[2];
+    results[0] = static_cast<double>(ExtendedFromBits({0x7FFE, 0xFFFFFFFFFFFFFFFF}) * two);
+    results[1] = static_cast<double>(Sqrt(Extended(minusOne)));
+    ASSERT_EQ(RaisedFaults(), OverflowFault | InvalidOperationFault);
+}
 
 class IntegrationStepTest : public testing::Test {
 protected:
@@ -427,8 +437,8 @@ TEST_F(IntegrationStepTest, ArithmeticFaultsAreReportedWithTheBodiesShownWhereTh
              s.Velocities[1] = {1e199, 0.0};
          },
          nullptr, 0, true},
-        {"a fault flagged before the step",
-         [](SimulationState&) { std::feraiseexcept(FE_OVERFLOW | FE_INVALID); }, nullptr, 0, true},
+        {"a fault flagged before the step", [](SimulationState&) { RaiseFaultsOutsideAStep(); }, nullptr, 0,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace nebulor {
@@ -136,25 +137,34 @@ TEST(NumberConversionTest, RealTextsUnderEitherSeparator) {
     }
 }
 
+// The extended value's bits, or none for an empty result.
+std::optional<ExtendedBits> BitsOf(const std::optional<Extended>& value) {
+    if (!value) {
+        return std::nullopt;
+    }
+    return ToBits(*value);
+}
+
 TEST(NumberConversionTest, RealValueIsTheNearestExtended) {
-    // The compiler rounds long double literals to the nearest extended value.
+    // Worked with exact fractions: the significand nearest to the decimal, ties to even, with the exponent
+    // biased by 16383.
     const struct {
         const char* text;
-        long double value;
+        ExtendedBits value;
     } cases[] = {
-        {"0.1", 0.1L},
-        {"3.14159265358979323846264338327950288", 3.14159265358979323846264338327950288L},
-        {"-2.5e4931", -2.5e4931L},
-        {"1e-4940", 1e-4940L}, // an extended subnormal
-        {"1.1E4932", 1.1e4932L},
+        {"0.1", {0x3FFB, 0xCCCCCCCCCCCCCCCD}},
+        {"3.14159265358979323846264338327950288", {0x4000, 0xC90FDAA22168C235}},
+        {"-2.5e4931", {0xFFFC, 0xD72CB2A95C7EF6CD}},
+        {"1e-4940", {0x0000, 0x0000000663278E62}}, // an extended subnormal
+        {"1.1E4932", {0x7FFE, 0xECB12AED7F5875E1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto value = ParseReal(c.text, '.');
-        ASSERT_TRUE(value.has_value());
-        EXPECT_EQ(*value, c.value);
+        EXPECT_EQ(BitsOf(ParseReal(c.text, '.')), c.value);
     }
-    EXPECT_EQ(ParseReal(DoubleMidpointAboveOne + "0000000001", '.'), 1.0L + 0x1p-53L);
+    // 1 + 2^-53 + 10^-63 is nearest to the extended 1 + 2^-53.
+    EXPECT_EQ(BitsOf(ParseReal(DoubleMidpointAboveOne + "0000000001", '.')),
+              (ExtendedBits{0x3FFF, 0x8000000000000400}));
     EXPECT_FALSE(ParseReal("1.2E4932", '.').has_value());
 }
 
@@ -184,19 +194,20 @@ TEST(NumberConversionTest, DigitsFarBeyondTheMidpointsStillDecideTheRounding) {
     const std::string lowMidpoint = "1.0000000000000000000542101086242752217003726400434970855712890625";
     const std::string highMidpoint = "1.0000000000000000001626303258728256651011179201304912567138671875";
     const std::string far(100'000, '0');
+    constexpr uint64_t One = 0x8000000000000000; // significands of 1, 1 + 2^-63 and 1 + 2^-62
     const struct {
         std::string text;
-        long double value;
+        uint64_t significand;
     } cases[] = {
-        {lowMidpoint, 1.0L},
-        {lowMidpoint + far, 1.0L},
-        {lowMidpoint + far + "1", 1.0L + 0x1p-63L},
-        {highMidpoint, 1.0L + 0x1p-62L},
-        {highMidpoint.substr(0, highMidpoint.size() - 1) + "4" + std::string(100'000, '9'), 1.0L + 0x1p-63L},
+        {lowMidpoint, One},
+        {lowMidpoint + far, One},
+        {lowMidpoint + far + "1", One + 1},
+        {highMidpoint, One + 2},
+        {highMidpoint.substr(0, highMidpoint.size() - 1) + "4" + std::string(100'000, '9'), One + 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.size());
-        EXPECT_EQ(ParseReal(c.text, '.'), c.value);
+        EXPECT_EQ(BitsOf(ParseReal(c.text, '.')), (ExtendedBits{0x3FFF, c.significand}));
     }
 }
 
