@@ -20,18 +20,6 @@ constexpr int DialogDelayMilliseconds = 500;
 constexpr int UpdateMilliseconds = 100;
 constexpr int Steps = 1000; // the bar's resolution
 
-void ShowProgress(QProgressDialog& dialog, const FileProgress& progress) {
-    const std::uint64_t total = progress.Total();
-    const std::uint64_t done = progress.Done();
-    if (total == 0 || done > total) {
-        // A length the file does not tell, or one it has outgrown: a busy bar.
-        dialog.setRange(0, 0);
-        return;
-    }
-    dialog.setRange(0, Steps);
-    dialog.setValue(static_cast<int>(done * Steps / total));
-}
-
 // Refuses whatever is dragged onto any window while it lives. Leaving out user input holds back keys and
 // clicks, not a drop, which the window system announces otherwise; a dropped file would open as the work
 // reads or writes the table.
@@ -57,6 +45,28 @@ protected:
 };
 
 } // namespace
+
+void ShowFileProgress(QProgressDialog& dialog, const FileProgress& progress) {
+    const std::uint64_t total = progress.Total();
+    const std::uint64_t done = progress.Done();
+    if (total == 0 || done > total) {
+        // A length the file does not tell, or one it has outgrown: a busy bar.
+        dialog.setRange(0, 0);
+        return;
+    }
+    dialog.setRange(0, Steps);
+    dialog.setValue(static_cast<int>(done * Steps / total));
+}
+
+std::unique_ptr<QProgressDialog> CreateFileProgressDialog(QWidget* parent, const QString& text) {
+    auto dialog = std::make_unique<QProgressDialog>(text, QStringLiteral("Prekliči"), 0, 0, parent);
+    dialog->setObjectName(QStringLiteral("FileProgressDialog"));
+    dialog->setWindowTitle(QStringLiteral("Nebulor"));
+    dialog->setAutoReset(false);
+    dialog->setAutoClose(false);
+    dialog->setMinimumDuration(0);
+    return dialog;
+}
 
 bool RunFileWork(QWidget* parent, const QString& text, const std::function<void(FileProgress&)>& work) {
     const DropsRefused dropsRefused;
@@ -95,20 +105,16 @@ bool RunFileWork(QWidget* parent, const QString& text, const std::function<void(
         runLoop(QEventLoop::ExcludeUserInputEvents);
     }
     if (!ended) {
-        QProgressDialog dialog(text, QStringLiteral("Prekliči"), 0, 0, parent);
-        dialog.setObjectName(QStringLiteral("FileProgressDialog"));
-        dialog.setWindowTitle(QStringLiteral("Nebulor"));
+        const std::unique_ptr<QProgressDialog> shown = CreateFileProgressDialog(parent, text);
+        QProgressDialog& dialog = *shown;
         dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.setAutoReset(false);
-        dialog.setAutoClose(false);
-        dialog.setMinimumDuration(0);
         QTimer update;
-        QObject::connect(&update, &QTimer::timeout, &dialog, [&] { ShowProgress(dialog, progress); });
+        QObject::connect(&update, &QTimer::timeout, &dialog, [&] { ShowFileProgress(dialog, progress); });
         QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
             progress.Cancel();
             loop.quit();
         });
-        ShowProgress(dialog, progress);
+        ShowFileProgress(dialog, progress);
         dialog.show();
         update.start(UpdateMilliseconds);
         // Only the dialog takes input now; once cancelled, none again while the work winds down.

@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QProgressDialog;
 class QWidget;
 
 namespace nebulor {
@@ -17,5 +19,10 @@ namespace nebulor {
 // ("Prekliči") that asks the work to stop at its next stopping point, with nothing changed. The work's
 // failure is thrown again here. True when the work ended, false when it was cancelled.
 bool RunFileWork(QWidget* parent, const QString& text, const std::function<void(FileProgress&)>& work);
+
+// That progress dialog, not yet shown: the text, a bar and Prekliči, which leave it open until the work ends.
+std::unique_ptr<QProgressDialog> CreateFileProgressDialog(QWidget* parent, const QString& text);
+// Brings its bar to how far the work has come: a busy bar while the length is unknown.
+void ShowFileProgress(QProgressDialog& dialog, const FileProgress& progress);
 
 } // namespace nebulor

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/DataFiles.h"
+#include "app/ExportMenu.h"
 #include "app/HelpWindow.h"
 #include "app/MeasurementsPanel.h"
 #include "app/SpeedBar.h"
@@ -109,6 +110,7 @@ void MainWindow::CreateMenu() {
     openAction_ = Named(fileMenu->addAction(QStringLiteral("&Odpri")), "Odpri1");
     saveAction_ = Named(fileMenu->addAction(QStringLiteral("&Shrani")), "Shrani1");
     saveAsAction_ = Named(fileMenu->addAction(QStringLiteral("Shrani &kot")), "Shranikot1");
+    new ExportMenu(state_, *this, *fileMenu, [this] { return CurrentView(); });
     fileMenu->addSeparator();
     quitAction_ = Named(fileMenu->addAction(QStringLiteral("&Izhod")), "Izhod1");
     settingsAction_ = Named(menuBar()->addAction(QStringLiteral("&Nastavitve")), "Nastavitve1");

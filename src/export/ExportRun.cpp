@@ -200,7 +200,8 @@ void ExportRun::CheckOutputs() const {
                     throw ExportFailure(SameFileMessage(outputs[i], outputs[j]));
                 }
             }
-            if (SameFile(outputs[i].Path, scene.Path)) {
+            // The window's table may come from no file yet.
+            if (!scene.Path.empty() && SameFile(outputs[i].Path, scene.Path)) {
                 throw ExportFailure(SameFileMessage(outputs[i], scene));
             }
         });

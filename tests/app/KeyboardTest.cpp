@@ -7,6 +7,7 @@
 #include "settings/BodyTableModel.h"
 #include "settings/CellEditor.h"
 #include "settings/SettingsDialog.h"
+#include "support/KeyPresses.h"
 #include "support/ModalDriver.h"
 #include "support/SceneBytes.h"
 #include "support/TemporaryDirectory.h"
@@ -29,32 +30,6 @@
 
 namespace nebulor {
 namespace {
-
-// A key pressed and released in the window that has the keyboard focus, through the window system.
-// A window that closes hands the focus on a moment later.
-void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }))
-        << "no window has the focus";
-    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
-}
-
-void Type(const QString& text) {
-    for (const QChar character : text) {
-        QTest::sendKeyEvent(QTest::Click, QGuiApplication::focusWindow(), Qt::Key_unknown, QString(character),
-                            Qt::NoModifier);
-    }
-}
-
-// The window has the keyboard focus: keys go to it. (Qt counts a dialog active as soon as the window it
-// belongs to is, before the dialog itself has the focus.)
-bool HasFocus(const QWidget* window) {
-    return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
-}
-
-QString FocusName() {
-    const QWidget* focus = QApplication::focusWidget();
-    return focus == nullptr ? QStringLiteral("nothing") : focus->objectName();
-}
 
 class KeyboardTest : public testing::Test {
 protected:

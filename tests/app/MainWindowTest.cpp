@@ -149,13 +149,15 @@ TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
         EXPECT_EQ(view[i]->shortcut(), items[i].key);
     }
     const QList<QAction*> file = bar[0]->menu()->actions();
-    ASSERT_EQ(file.size(), 5);
+    ASSERT_EQ(file.size(), 6);
     EXPECT_EQ(file[0]->text(), QStringLiteral("&Odpri"));
     EXPECT_EQ(file[1]->text(), QStringLiteral("&Shrani"));
     EXPECT_EQ(file[2]->text(), QStringLiteral("Shrani &kot"));
-    EXPECT_TRUE(file[3]->isSeparator());
-    EXPECT_EQ(file[4]->text(), QStringLiteral("&Izhod"));
-    for (QAction* action : file + bar) {
+    EXPECT_EQ(file[3]->text(), QStringLiteral("Iz&vozi")); // its commands: ExportMenuTest
+    EXPECT_NE(file[3]->menu(), nullptr);
+    EXPECT_TRUE(file[4]->isSeparator());
+    EXPECT_EQ(file[5]->text(), QStringLiteral("&Izhod"));
+    for (QAction* action : file + view + bar) {
         EXPECT_TRUE(action->shortcut().isEmpty());
     }
 }
