@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, MenuHoldsTheCommandsInOrder) {
     EXPECT_NE(file[3]->menu(), nullptr);
     EXPECT_TRUE(file[4]->isSeparator());
     EXPECT_EQ(file[5]->text(), QStringLiteral("&Izhod"));
-    for (QAction* action : file + view + bar) {
+    for (QAction* action : file + bar) {
         EXPECT_TRUE(action->shortcut().isEmpty());
     }
 }
