@@ -16,6 +16,7 @@
 #include "support/WindowControls.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -376,6 +377,32 @@ TEST_F(ExportMenuTest, AVideoNamedWithoutAnEndingTakesTheChosenKind) {
     ASSERT_TRUE(ExportEnds());
     EXPECT_EQ(ReadBytes(name + ".gif").substr(0, 6), "GIF89a");
     EXPECT_FALSE(fs::exists(name + ".mp4"));
+}
+
+// The picture's dialog first offers what the window shows: with Imena in barve on, the teaching view, whose
+// paths Sledi then draws in it rather than as the window's own trails.
+TEST_F(ExportMenuTest, ThePictureDialogStartsFromTheWindowsView) {
+    auto* names = Find<QAction>(window, "ImenaInBarve1");
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        names->setChecked(shown);
+        bool offered = false;
+        WhenModalOpens<ExportDialog>([&](ExportDialog& dialog) {
+            offered = Find<QCheckBox>(dialog, "Imena")->isChecked();
+            Find<QCheckBox>(dialog, "Sledi")->setChecked(true);
+            const ExportRequest request = dialog.Request();
+            EXPECT_EQ(request.Trails, !shown);
+            EXPECT_EQ(request.View.Trails, shown);
+            dialog.reject();
+        });
+        window.activateWindow();
+        ASSERT_TRUE(HasFocus(&window));
+        Press(Qt::Key_D, Qt::AltModifier);
+        Press(Qt::Key_V);
+        Press(Qt::Key_S);
+        EXPECT_EQ(offered, shown);
+    }
+    names->setChecked(false); // kept in the settings the next tests' windows read
 }
 
 } // namespace
