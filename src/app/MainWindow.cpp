@@ -102,7 +102,10 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     setAcceptDrops(true);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // Before the run control it follows, which, made first, would otherwise go first among the children.
+    delete teachingView_;
+}
 
 void MainWindow::CreateMenu() {
     menuBar()->setAccessibleName(QStringLiteral("Glavni meni"));
