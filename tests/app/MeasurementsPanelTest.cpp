@@ -121,8 +121,14 @@ QString CellHeaders(QTableView* view, int row, int column) {
     }
     const auto rows = cell->tableCellInterface()->rowHeaderCells();
     const auto columns = cell->tableCellInterface()->columnHeaderCells();
-    return (rows.isEmpty() ? QString() : rows.front()->text(QAccessible::Name)) + QStringLiteral(" | ") +
-           (columns.isEmpty() ? QString() : columns.front()->text(QAccessible::Name));
+    const QString headers = (rows.isEmpty() ? QString() : rows.front()->text(QAccessible::Name)) +
+                            QStringLiteral(" | ") +
+                            (columns.isEmpty() ? QString() : columns.front()->text(QAccessible::Name));
+    // Qt makes these anew for each asker and leaves them to it; only its cache may delete them.
+    for (QAccessibleInterface* header : rows + columns) {
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+    }
+    return headers;
 }
 
 // A window with its Start and ticks given by hand and the panel's controls; the panel is not remembered as
