@@ -4,6 +4,8 @@
 
 #include "app/MainWindow.h"
 
+#include "OffscreenMain.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -84,10 +86,5 @@ BENCHMARK(RepaintWhileReadingAnEndlessFile)->Iterations(5)->Unit(benchmark::kMil
 } // namespace nebulor
 
 int main(int argc, char* argv[]) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nebulor::RunBenchmarksOffscreen<QApplication>(argc, argv);
 }

@@ -11,6 +11,8 @@
 #include "simulation/IntegrationStep.h"
 #include "simulation/TableLoading.h"
 
+#include "OffscreenMain.h"
+
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
@@ -200,12 +202,6 @@ BENCHMARK(PeakMemory)->Arg(10000)->Arg(1000000)->Iterations(1)->Unit(benchmark::
 } // namespace nebulor
 
 int main(int argc, char* argv[]) {
-    // The teaching view's names need fonts, which need a QGuiApplication; the offscreen platform needs no
-    // display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The teaching view's names need fonts.
+    return nebulor::RunBenchmarksOffscreen<QGuiApplication>(argc, argv);
 }

@@ -8,6 +8,8 @@
 #include "simulation/TableLoading.h"
 #include "widgets/ErrorReporting.h"
 
+#include "OffscreenMain.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -102,10 +104,5 @@ BENCHMARK(OpeningAndAcceptingTheSettingsDialog)->LONG_CELLS->Unit(benchmark::kMi
 } // namespace nebulor
 
 int main(int argc, char* argv[]) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nebulor::RunBenchmarksOffscreen<QApplication>(argc, argv);
 }

@@ -12,6 +12,8 @@
 #include "view/ViewRenderer.h"
 #include "view/ViewTransform.h"
 
+#include "OffscreenMain.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -211,11 +213,6 @@ BENCHMARK(TickBare)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 } // namespace nebulor
 
 int main(int argc, char* argv[]) {
-    // Names need fonts, which need a QGuiApplication; the offscreen platform needs no display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Names need fonts.
+    return nebulor::RunBenchmarksOffscreen<QGuiApplication>(argc, argv);
 }

@@ -41,18 +41,21 @@ int ReadPacket(void* opaque, uint8_t* bytes, int size) {
     return got;
 }
 
-int64_t SeekReader(void* opaque, int64_t offset, int whence) {
-    auto* reader = static_cast<Reader*>(opaque);
-    const auto size = static_cast<int64_t>(reader->io->Size());
+// AVSEEK_SIZE asks for the size and moves nothing.
+bool AsksForSize(int whence) {
+    return (whence & ~AVSEEK_FORCE) == AVSEEK_SIZE;
+}
+
+// Where a seek from position in size bytes lands, or AVERROR(EINVAL) for a whence not known or a place before
+// the start.
+int64_t SeekTarget(int64_t offset, int whence, int64_t position, int64_t size) {
     int64_t to = 0;
     switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-        return size;
     case SEEK_SET:
         to = offset;
         break;
     case SEEK_CUR:
-        to = static_cast<int64_t>(reader->position) + offset;
+        to = position + offset;
         break;
     case SEEK_END:
         to = size + offset;
@@ -60,10 +63,19 @@ int64_t SeekReader(void* opaque, int64_t offset, int whence) {
     default:
         return AVERROR(EINVAL);
     }
-    if (to < 0) {
-        return AVERROR(EINVAL);
+    return to < 0 ? AVERROR(EINVAL) : to;
+}
+
+int64_t SeekReader(void* opaque, int64_t offset, int whence) {
+    auto* reader = static_cast<Reader*>(opaque);
+    const auto size = static_cast<int64_t>(reader->io->Size());
+    if (AsksForSize(whence)) {
+        return size;
     }
-    reader->position = static_cast<std::uint64_t>(to);
+    const int64_t to = SeekTarget(offset, whence, static_cast<int64_t>(reader->position), size);
+    if (to >= 0) {
+        reader->position = static_cast<std::uint64_t>(to);
+    }
     return to;
 }
 
@@ -159,26 +171,17 @@ int SinkIo::Write(const unsigned char* bytes, int size) {
 std::int64_t SinkIo::Seek(std::int64_t offset, int whence) {
     return Guarded([&]() -> std::int64_t {
         const auto size = static_cast<std::int64_t>(sink_.Size());
-        std::int64_t to = 0;
-        switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE:
+        if (AsksForSize(whence)) {
             return size;
-        case SEEK_SET:
-            to = offset;
-            break;
-        case SEEK_CUR:
-            to = static_cast<std::int64_t>(sink_.Position()) + offset;
-            break;
-        case SEEK_END:
-            to = size + offset;
-            break;
-        default:
+        }
+        const std::int64_t to = SeekTarget(offset, whence, static_cast<std::int64_t>(sink_.Position()), size);
+        // A sink goes no further than its end.
+        if (to > size) {
             return AVERROR(EINVAL);
         }
-        if (to < 0 || to > size) {
-            return AVERROR(EINVAL);
+        if (to >= 0) {
+            sink_.Seek(static_cast<std::uint64_t>(to));
         }
-        sink_.Seek(static_cast<std::uint64_t>(to));
         return to;
     });
 }

@@ -119,6 +119,27 @@ protected:
         window.show();
     }
 
+    // Opens a scene through the dialog, shown on the folder once it lists every one of listed and closed by
+    // choose: file (in the folder) must open, its first body named body. The name is cleared after, so that
+    // the next opening must set it again.
+    void ExpectOpens(const std::set<std::string>& listed,
+                     const std::function<void(QFileDialog&, QAbstractItemView&)>& choose,
+                     const std::string& file, const std::string& body) {
+        WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+            QAbstractItemView* view = ShowFolder(dialog, directory.Path(), listed);
+            ASSERT_NE(view, nullptr);
+            choose(dialog, *view);
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog.reject();
+            }
+        });
+        window.OpenScene();
+        EXPECT_EQ(state.SceneFileName, directory / file);
+        EXPECT_EQ(state.Table.Cell(1, NameRow), body);
+        state.Table.SetCell(1, NameRow, "");
+    }
+
     AppState state;
     MainWindow window{state};
     MainWindowControls ui{window};
@@ -248,19 +269,10 @@ TEST_F(NonUtf8FileNamesTest, TheChosenFileOpens) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
-            QAbstractItemView* view = ShowFolder(dialog, directory.Path(), names);
-            ASSERT_NE(view, nullptr);
-            way.choose(dialog, *view, way.file);
-            if (dialog.isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                dialog.reject();
-            }
-        });
-        window.OpenScene();
-        EXPECT_EQ(state.SceneFileName, directory / way.file);
-        EXPECT_EQ(state.Table.Cell(1, NameRow), bodies.at(way.file));
-        state.Table.SetCell(1, NameRow, "");
+        const auto choose = [&](QFileDialog& dialog, QAbstractItemView& view) {
+            way.choose(dialog, view, way.file);
+        };
+        ExpectOpens(names, choose, way.file, bodies.at(way.file));
     }
 }
 
@@ -344,19 +356,7 @@ TEST_F(NonUtf8FileNamesTest, AFolderWhoseNameIsNotUtf8Opens) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
-            QAbstractItemView* view = ShowFolder(dialog, directory.Path(), {folder});
-            ASSERT_NE(view, nullptr);
-            way.choose(dialog, *view);
-            if (dialog.isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                dialog.reject();
-            }
-        });
-        window.OpenScene();
-        EXPECT_EQ(state.SceneFileName, directory / way.file);
-        EXPECT_EQ(state.Table.Cell(1, NameRow), bodies.at(way.file));
-        state.Table.SetCell(1, NameRow, "");
+        ExpectOpens({folder}, way.choose, way.file, bodies.at(way.file));
     }
 }
 

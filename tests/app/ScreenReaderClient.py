@@ -19,33 +19,9 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-APPLICATION = "nebulor"
+from AtSpiProgram import application, fail, wait_for
+
 TEXT_EVENTS = ("object:text-changed", "object:text-caret-moved", "object:text-selection-changed")
-
-
-def fail(text):
-    print("FAILED " + text, flush=True)
-    sys.exit(1)
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == APPLICATION:
-            return app
-    return None
-
-
-def wait_for(what, find, seconds):
-    limit = time.monotonic() + seconds
-    while time.monotonic() < limit:
-        try:
-            found = find()
-        except Exception:  # the tree changes under us while the program starts
-            found = None
-        if found is not None:
-            return found
-        time.sleep(0.2)
-    fail("%s within %d s" % (what, seconds))
 
 
 def text_of(node):

@@ -69,7 +69,10 @@ protected:
 private:
     QString Run(const QString& scene, const QStringList& client) {
         session_->StartProgram(NEBULOR_EXECUTABLE, {scene}, bus_->Variables());
-        return session_->RunClient(Python, client, std::chrono::seconds(150), {}, bus_->Variables());
+        // The clients share a module of the tests' support.
+        QProcessEnvironment variables = bus_->Variables();
+        variables.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(NEBULOR_TEST_SUPPORT_DIR));
+        return session_->RunClient(Python, client, std::chrono::seconds(150), {}, variables);
     }
 
     std::optional<XSession> session_;

@@ -5,38 +5,11 @@
 # limits of its own and says what it waited for when one runs out.
 
 import json
-import sys
-import time
 
 import pyatspi
 from gi.repository import GLib
 
-APPLICATION = "nebulor"
-
-
-def fail(text):
-    print("FAILED " + text, flush=True)
-    sys.exit(1)
-
-
-def wait_for(what, find, seconds):
-    limit = time.monotonic() + seconds
-    while time.monotonic() < limit:
-        try:
-            found = find()
-        except Exception:  # the tree changes under us while the program starts
-            found = None
-        if found is not None:
-            return found
-        time.sleep(0.2)
-    fail("%s within %d s" % (what, seconds))
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == APPLICATION:
-            return app
-    return None
+from AtSpiProgram import application, fail, wait_for
 
 
 def find(node, matches):

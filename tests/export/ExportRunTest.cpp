@@ -985,15 +985,7 @@ TerminalAnswer RunOnTerminal(const std::vector<std::string>& words, int interrup
         argv.push_back(const_cast<char*>(word.c_str()));
     }
     argv.push_back(nullptr);
-    std::vector<char*> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string_view text = *variable;
-        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
-            !text.starts_with("QT_QPA_PLATFORM=")) {
-            environment.push_back(*variable);
-        }
-    }
-    environment.push_back(nullptr);
+    std::vector<char*> environment = EnvironmentWithoutDisplay();
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child == 0) {

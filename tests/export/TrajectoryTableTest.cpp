@@ -228,31 +228,44 @@ TEST(TrajectoryTableTest, ANameIsQuotedOnlyWhereItMustBeAndNeverReadsAsAFormula)
     }
 }
 
+// The lines of a table's text, each without its CR LF.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// Named T1 to T3: the Sun at rest; a comet 150 to the right moving up at 15 per 32 steps; another 300 to the
+// left moving down at 40 (escape there is sqrt(2 G 2000 / 300) = 29.8).
+struct SunAndTwoComets {
+    SunAndTwoComets() {
+        for (const int body : {1, 2, 3}) {
+            table.SetCell(body, NameRow, "T" + std::to_string(body));
+        }
+    }
+
+    BodyTable table;
+    const SimulationState state =
+        PreparedState({{0, 0, 0, 0, 2000}, {150, 0, 0, 15, 1}, {-300, 0, 0, -40, 0}});
+    const Measurements measurements{state};
+};
+
 // With elements: the heaviest body has neither distance nor orbit; a body on an ellipse has both; one faster
 // than escape has a distance and no orbit; no period is measured before a step.
 TEST(TrajectoryTableTest, ElementsFollowEachRow) {
-    BodyTable table;
-    for (const int body : {1, 2, 3}) {
-        table.SetCell(body, NameRow, "T" + std::to_string(body));
-    }
-    // The Sun at rest; a comet 150 to the right moving up at 15 per 32 steps; another 300 to the left moving
-    // down at 40 (escape there is sqrt(2 G 2000 / 300) = 29.8).
-    const SimulationState state =
-        PreparedState({{0, 0, 0, 0, 2000}, {150, 0, 0, 15, 1}, {-300, 0, 0, -40, 0}});
-    const Measurements measurements(state);
+    const SunAndTwoComets scene;
     StringSink sink;
-    TrajectoryTable trajectory(sink, table, 3, ',', TableLayout::Long, &measurements);
+    TrajectoryTable trajectory(sink, scene.table, 3, ',', TableLayout::Long, &scene.measurements);
     trajectory.WriteHeader();
-    trajectory.WriteStartRows(state);
-    const auto lines = [&] {
-        std::vector<std::vector<std::string>> split;
-        for (std::size_t at = 0; at < sink.text.size();) {
-            const std::size_t end = sink.text.find("\r\n", at);
-            split.push_back(Fields(sink.text.substr(at, end - at), ';'));
-            at = end + 2;
-        }
-        return split;
-    }();
+    trajectory.WriteStartRows(scene.state);
+    std::vector<std::vector<std::string>> lines;
+    for (const std::string& line : Lines(sink.text)) {
+        lines.push_back(Fields(line, ';'));
+    }
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0],
               (std::vector<std::string>{"step", "body", "name", "x", "y", "vx", "vy", "speed", "distance",
@@ -277,32 +290,17 @@ TEST(TrajectoryTableTest, ElementsFollowEachRow) {
 // The wide layout with elements: each body's ten columns together, named after it, holding what its row in
 // the long layout holds; numbers quoted as there, empty fields left empty.
 TEST(TrajectoryTableTest, ElementsInTheWideLayoutFollowEachBodysPosition) {
-    BodyTable table;
-    for (const int body : {1, 2, 3}) {
-        table.SetCell(body, NameRow, "T" + std::to_string(body));
-    }
-    const SimulationState state =
-        PreparedState({{0, 0, 0, 0, 2000}, {150, 0, 0, 15, 1}, {-300, 0, 0, -40, 0}});
-    const Measurements measurements(state);
+    const SunAndTwoComets scene;
     const auto write = [&](TableLayout layout) {
         StringSink sink;
-        TrajectoryTable trajectory(sink, table, 3, ',', layout, &measurements);
+        TrajectoryTable trajectory(sink, scene.table, 3, ',', layout, &scene.measurements);
         trajectory.WriteHeader();
-        trajectory.WriteStartRows(state);
-        trajectory.WriteRows(5, state);
+        trajectory.WriteStartRows(scene.state);
+        trajectory.WriteRows(5, scene.state);
         return sink.text;
     };
-    const auto split = [](const std::string& text) {
-        std::vector<std::string> lines;
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = text.find("\r\n", at);
-            lines.push_back(text.substr(at, end - at));
-            at = end + 2;
-        }
-        return lines;
-    };
-    const auto longLines = split(write(TableLayout::Long));
-    const auto wideLines = split(write(TableLayout::Wide));
+    const auto longLines = Lines(write(TableLayout::Long));
+    const auto wideLines = Lines(write(TableLayout::Wide));
     ASSERT_EQ(longLines.size(), 1u + 2 * 3);
     ASSERT_EQ(wideLines.size(), 1u + 2);
 

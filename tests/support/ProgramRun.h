@@ -64,6 +64,20 @@ inline ProgramAnswer RunProgram(const QStringList& arguments,
             QString::fromUtf8(program.readAllStandardError())};
 }
 
+// This process's variables but the display and Qt's platform, ended by a null, for execve.
+inline std::vector<char*> EnvironmentWithoutDisplay() {
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view text = *variable;
+        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
+            !text.starts_with("QT_QPA_PLATFORM=")) {
+            environment.push_back(*variable);
+        }
+    }
+    environment.push_back(nullptr);
+    return environment;
+}
+
 // The answer of a run whose arguments, output and errors are taken as bytes: names that are not UTF-8 reach
 // the program as they stand, which no QString argument can do.
 struct ProgramBytesAnswer {
@@ -82,15 +96,7 @@ inline ProgramBytesAnswer RunProgramWithBytes(const std::vector<std::string>& ar
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    std::vector<char*> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string_view text = *variable;
-        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
-            !text.starts_with("QT_QPA_PLATFORM=")) {
-            environment.push_back(*variable);
-        }
-    }
-    environment.push_back(nullptr);
+    std::vector<char*> environment = EnvironmentWithoutDisplay();
     int output[2];
     int errors[2];
     if (pipe2(output, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0) {
