@@ -11,11 +11,13 @@
 #include "support/SceneBytes.h"
 #include "support/TemporaryDirectory.h"
 #include "support/VideoProbe.h"
+#include "view/Palette.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -159,6 +161,81 @@ TEST(VideoExportTest, TheMp4AndWebmAreWithin35DecibelsOfThePicture) {
         for (int frame = 1; frame < 3; ++frame) {
             SCOPED_TRACE(frame);
             EXPECT_GE(Psnr(frames[frame], Picture(folder, scene, 1000 * frame, "1280x720")), 35.0);
+        }
+    }
+}
+
+// Whether the image holds this colour anywhere.
+bool Holds(const QImage& image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Pixels that are not white within `band` pixels of the image's edges.
+int MarkedEdgePixels(const QImage& image, int band) {
+    int marked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool edge = std::min({x, y, image.width() - 1 - x, image.height() - 1 - y}) < band;
+            marked += edge && (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        }
+    }
+    return marked;
+}
+
+// The teaching view frame by frame: the last frame is the picture --picture draws with the same choices. A
+// fitted video keeps one view for every frame, made for the whole run: a wanderer that leaves for the far
+// left and a comet that swings up and down stay inside every frame, their names beside them. The bodies'
+// radii are 0, so that the picture's fit of the paths is the video's.
+TEST(VideoExportTest, InTheTeachingViewEveryFrameIsDrawnAsThePictureInOneFixedView) {
+    TemporaryDirectory folder;
+    const std::string scene = folder / "potepuh.nbl";
+    WriteBytes(scene,
+               SceneBytes("3", {"Sonce", "0", "0", "0",       "0",    "2000", "0",   "Komet", "150", "0", "0",
+                                "15",    "1", "0", "Potepuh", "-100", "60",   "-24", "0",     "1",   "0"}));
+    struct Case {
+        const char* view;
+        bool fit;
+    };
+    const Case cases[] = {
+        {"trails,names", true},
+        {"trails,names,com", true},
+        {"names", true},
+        {"trails,names,scale", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + (c.fit ? " --fit" : ""));
+        const std::string video = folder / "pogled.gif";
+        const std::string picture = folder / "pogled.png";
+        QStringList common = Arguments({"--steps", "600", "--size", "320x200", "--view", c.view});
+        if (c.fit) {
+            common << QStringLiteral("--fit");
+        }
+        common << QString::fromStdString(scene);
+        RunSuccessfully(Arguments({"--video", video, "--every", "100"}) + common);
+        RunSuccessfully(Arguments({"--picture", picture}) + common);
+        const std::vector<QImage> frames = DecodedFrames(video, 320, 200);
+        ASSERT_EQ(frames.size(), 7u);
+        const QImage last = QImage(QString::fromStdString(picture)).convertToFormat(QImage::Format_RGB32);
+        if (std::string(c.view).find("trails") != std::string::npos) {
+            EXPECT_EQ(DifferingPixels(frames.back(), last), 0);
+        }
+        if (!c.fit) {
+            continue;
+        }
+        for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+            SCOPED_TRACE(frame);
+            // Nothing is cut off at the edges, and every body's name is drawn, in its dark ink.
+            EXPECT_EQ(MarkedEdgePixels(frames[frame], 4), 0);
+            for (int body = 1; body <= 3; ++body) {
+                EXPECT_TRUE(Holds(frames[frame], OutlineColour(BodyColour(body, true)).rgb())) << body;
+            }
         }
     }
 }
