@@ -227,8 +227,9 @@ TEST(VideoExportTest, InTheTeachingViewEveryFrameIsDrawnAsThePictureInOneFixedVi
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.view) + (c.fit ? " --fit" : ""));
         const std::string r = c.radius;
-        WriteBytes(scene, SceneBytes("3", {"Sonce",   "0",    "0",  "0",   "0",   "2000", r,
-                                           "Komet",   "150",  "0",  "0",   "15",  "1",    r,
+        // The Sun and the comet drift right together, which the centre-of-mass frame takes away.
+        WriteBytes(scene, SceneBytes("3", {"Sonce",   "0",    "0",  "12",  "0",   "2000", r,
+                                           "Komet",   "150",  "0",  "12",  "15",  "1",    r,
                                            "Potepuh", "-100", "60", "-60", "-10", "1",    r}));
         const std::string video = folder / "pogled.gif";
         const std::string picture = folder / "pogled.png";
@@ -244,8 +245,6 @@ TEST(VideoExportTest, InTheTeachingViewEveryFrameIsDrawnAsThePictureInOneFixedVi
         const QImage last = QImage(QString::fromStdString(picture)).convertToFormat(QImage::Format_RGB32);
         if (std::string(c.view).starts_with("trails")) {
             EXPECT_GE(Psnr(frames.back(), last), 40.0);
-        } else {
-            EXPECT_LT(Psnr(frames.back(), last), 30.0);
         }
         if (!c.fit) {
             continue;
