@@ -54,6 +54,8 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "  nebulor --picture IZHOD.png --steps N [--trails] [--size ŠxV] SCENA.nbl\n"
     "  nebulor --picture IZHOD.png --steps N [--size ŠxV] --view IZBIRE [--fit] SCENA.nbl\n"
     "  nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] SCENA.nbl\n"
+    "  nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] --view IZBIRE [--fit] "
+    "SCENA.nbl\n"
     "Program prebere sceno kot ukaz Odpri in jo N korakov poganja od začetne postavitve kot\n"
     "gumb Začni, z enakim računom: števila in slike so natanko taki kot v oknu. Več možnosti\n"
     "lahko navedete skupaj; tek je tedaj en sam, tabeli pa imata vrstice istih korakov. Vsaka\n"
@@ -94,16 +96,15 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "ploščo z gumbi. Z --trails pokaže še poti teles, vsako v svoji svetli barvi: kjer leži\n"
     "telo, je vsaka slikovna pika taka kot v oknu, drugod so poti.\n"
     "\n"
-    "--view in --fit narišeta sliko v novem pogledu, kot ga ponuja meni Pogled v oknu: telesa\n"
-    "so glajeni krogi s temnim robom, vsaj 3 slikovne pike široki. --view sprejme z vejicami\n"
-    "ločen seznam izbir: trails (sled vsakega telesa, debela vsaj 2 slikovni piki), names\n"
-    "(vsako telo v svoji temni barvi, z imenom ob njem), com (težišče sistema v središču\n"
+    "--view in --fit narišeta sliko in video v novem pogledu, kot ga ponuja meni Pogled v oknu:\n"
+    "telesa so glajeni krogi s temnim robom, vsaj 3 slikovne pike široki. --view sprejme z\n"
+    "vejicami ločen seznam izbir: trails (sled vsakega telesa, debela vsaj 2 slikovni piki),\n"
+    "names (vsako telo v svoji temni barvi, z imenom ob njem), com (težišče sistema v središču\n"
     "slike) in scale (merilo v enotah dolžine tabele ter število korakov in čas v kotu).\n"
     "--fit prilagodi povečavo in središče, da so na sliki vsa telesa in, s trails, vse njihove\n"
     "poti, z robom okoli. Brez --fit je povečava 1:1. Tek, ki se ustavi ob bližnjem srečanju,\n"
     "pokaže srečani telesi rdeči in vrstico, ki pove, kateri telesi sta se srečali v katerem\n"
-    "koraku. --trails velja le za sliko brez --view in --fit; --view in --fit veljata le za\n"
-    "sliko, video pokaže risalno površino.\n"
+    "koraku. --trails velja le za sliko brez --view in --fit.\n"
     "\n"
     "--video zapiše video gibanja: po eno sličico v koraku 0, v vsakem K-tem koraku in v\n"
     "zadnjem koraku, vsako natanko tako, kot bi jo v tistem koraku zapisal --picture. Brez\n"
@@ -112,7 +113,12 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "LibreOffice Impress, PowerPoint in brskalniki; stranici morata biti sodi), .webm (VP9) ali\n"
     ".gif (ponavlja se v nedogled, z barvami natanko kot na sliki). Stranici videa merita od 1\n"
     "do %2 slikovnih pik. Sličice nastanejo ob stalnem razmiku v korakih, ne z zajemom\n"
-    "zaslona, zato je video na vsakem računalniku enak.\n"
+    "zaslona, zato je video na vsakem računalniku enak. Z --view je vsaka sličica narisana v\n"
+    "novem pogledu kot pri --picture z istimi izbirami, poti pa rastejo s tekom kot v oknu.\n"
+    "Z --fit ima video ves čas isti pogled, brez skakanja povečave: program tek najprej\n"
+    "preračuna brez risanja in izbere povečavo in središče, da so v vsaki sličici vsa telesa\n"
+    "in, s trails, vse poti do nje; s com to meri v težiščnem sistemu. Napredek zato šteje\n"
+    "korake obeh prehodov, Ctrl+C pa tek ustavi v vsakem od njiju.\n"
     "\n"
     "Ob bližnjem srečanju se tek ustavi kot v oknu: vsaka tabela se konča s stanjem po tem\n"
     "koraku, slika pokaže par v rdeči barvi, video se konča s to sliko, ki ostane sekundo,\n"
@@ -133,7 +139,9 @@ const QString HelpOnRunsWithoutWindow = QStringLiteral(
     "  nebulor --quantities energija.csv --trajectory planeti.csv --elements \\\n"
     "      --steps 20000 --every 100 /usr/share/nebulor/scenes/soncni-sistem.nbl\n"
     "  nebulor --picture prosojnica.png --steps 20000 --size 1920x1080 \\\n"
-    "      --view trails,names,scale --fit /usr/share/nebulor/scenes/obroci.nbl\n");
+    "      --view trails,names,scale --fit /usr/share/nebulor/scenes/obroci.nbl\n"
+    "  nebulor --video osmica.mp4 --steps 4000 --view trails,names --fit \\\n"
+    "      /usr/share/nebulor/scenes/osmica.nbl\n");
 
 // Digits only, from 1 up: the count of steps or of steps between rows.
 std::optional<int64_t> ReadPositiveCount(const QString& text) {
@@ -207,12 +215,12 @@ CommandLine::CommandLine()
                          "vrstica za vsak korak."),
           QStringLiteral("razporeditev")),
       view_(QStringLiteral("view"),
-            QStringLiteral("Sliko nariše v novem pogledu z izbirami trails, names, com in scale, ločenimi z "
-                           "vejicami."),
+            QStringLiteral("Sliko in video nariše v novem pogledu z izbirami trails, names, com in scale, "
+                           "ločenimi z vejicami."),
             QStringLiteral("izbire")),
       fit_(QStringLiteral("fit"),
-           QStringLiteral("Povečavo slike v novem pogledu prilagodi, da so na njej vsa telesa in njihove "
-                          "poti.")) {
+           QStringLiteral("Povečavo slike in videa v novem pogledu prilagodi, da so na njih vsa telesa in "
+                          "njihove poti.")) {
     // Qt's options are written with one dash (-platform), so a single dash starts a long option here too.
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.setApplicationDescription(
@@ -291,9 +299,9 @@ ExportRequest CommandLine::ReadExport() const {
                   QStringLiteral("--%1 velja le za tabeli in video (--trajectory, --quantities, --video)."));
     RefuseWithout(trajectory, {&layout_, &elements_},
                   QStringLiteral("--%1 velja le za tabelo gibanja (--trajectory)."));
-    RefuseWithout(picture, {&trails_, &view_, &fit_}, QStringLiteral("--%1 velja le za sliko (--picture)."));
+    RefuseWithout(picture, {&trails_}, QStringLiteral("--%1 velja le za sliko (--picture)."));
     RefuseWithout(video, {&fps_}, QStringLiteral("--%1 velja le za video (--video)."));
-    RefuseWithout(picture || video, {&size_},
+    RefuseWithout(picture || video, {&size_, &view_, &fit_},
                   QStringLiteral("--%1 velja le za sliko in video (--picture, --video)."));
     if (parser_.isSet(every_)) {
         request.Every = PositiveCount(every_);
@@ -316,15 +324,15 @@ ExportRequest CommandLine::ReadExport() const {
     if (picture) {
         request.PictureFile = FileNameBytes(parser_.value(picture_));
         request.Trails = parser_.isSet(trails_);
-        if (parser_.isSet(view_)) {
-            request.View = ViewChoices();
-        }
-        request.Fit = parser_.isSet(fit_);
-        if (request.Trails && (parser_.isSet(view_) || request.Fit)) {
+        if (request.Trails && (parser_.isSet(view_) || parser_.isSet(fit_))) {
             Refuse(QStringLiteral("--trails velja le za sliko brez --view in --fit; poti v novem pogledu "
                                   "pokaže --view trails."));
         }
     }
+    if (parser_.isSet(view_)) {
+        request.View = ViewChoices();
+    }
+    request.Fit = parser_.isSet(fit_);
     if (parser_.isSet(size_)) {
         const auto size = ReadSize(parser_.value(size_));
         if (!size) {

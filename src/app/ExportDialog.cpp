@@ -70,14 +70,7 @@ ExportDialog::ExportDialog(ExportKind kind, const ExportRequest& defaults, QWidg
                           defaults.Width);
         height_ = AddCount(*form, QStringLiteral("&Višina v slikovnih pikah:"), "Visina", 1, maxSide,
                            defaults.Height);
-        trails_ =
-            AddOption(*form, QStringLiteral("&Sledi"), "Sledi", defaults.Trails || defaults.View.Trails);
-        names_ = AddOption(*form, QStringLiteral("Imena in &barve"), "Imena", defaults.View.Names);
-        centreOfMass_ =
-            AddOption(*form, QStringLiteral("&Težiščni sistem"), "Tezisce", defaults.View.CentreOfMass);
-        scale_ = AddOption(*form, QStringLiteral("&Merilo"), "Merilo", defaults.View.Scale);
-        fit_ =
-            AddOption(*form, QStringLiteral("&Prilagodi povečavo vsem telesom"), "Prilagodi", defaults.Fit);
+        AddViewChoices(*form, QStringLiteral("&Sledi"), QStringLiteral("&Prilagodi povečavo vsem telesom"));
         break;
     case ExportKind::Video:
         every_ = AddCount(*form, QStringLiteral("Korakov med &sličicami:"), "Razmik", 0, MaxCount,
@@ -90,6 +83,9 @@ ExportDialog::ExportDialog(ExportKind kind, const ExportRequest& defaults, QWidg
                           defaults.Width);
         height_ = AddCount(*form, QStringLiteral("&Višina v slikovnih pikah:"), "Visina", 1, maxSide,
                            defaults.Height);
+        // S is the frames'.
+        AddViewChoices(*form, QStringLiteral("Sle&di"),
+                       QStringLiteral("&Prilagodi povečavo vsem telesom v celem videu"));
         break;
     }
 
@@ -119,6 +115,29 @@ QSpinBox* ExportDialog::AddCount(QFormLayout& form, const QString& label, const 
     return box;
 }
 
+void ExportDialog::AddViewChoices(QFormLayout& form, const QString& trails, const QString& fit) {
+    trails_ = AddOption(form, trails, "Sledi", defaults_.Trails || defaults_.View.Trails);
+    names_ = AddOption(form, QStringLiteral("Imena in &barve"), "Imena", defaults_.View.Names);
+    centreOfMass_ =
+        AddOption(form, QStringLiteral("&Težiščni sistem"), "Tezisce", defaults_.View.CentreOfMass);
+    scale_ = AddOption(form, QStringLiteral("&Merilo"), "Merilo", defaults_.View.Scale);
+    fit_ = AddOption(form, fit, "Prilagodi", defaults_.Fit);
+}
+
+void ExportDialog::ReadViewChoices(ExportRequest& request, bool surfaceTrails) const {
+    // Sledi alone draws the paths on the window's own picture, as --trails, unless the window shows its view
+    // (zoomed or moved too); any other choice draws the teaching view, as --view, the paths in it. A video
+    // has no paths of the window's picture: Sledi is always the view's.
+    const bool inView = names_->isChecked() || centreOfMass_->isChecked() || scale_->isChecked() ||
+                        fit_->isChecked() || !defaults_.View.IsPlain() || !surfaceTrails;
+    request.Trails = trails_->isChecked() && !inView;
+    request.View.Trails = trails_->isChecked() && inView;
+    request.View.Names = names_->isChecked();
+    request.View.CentreOfMass = centreOfMass_->isChecked();
+    request.View.Scale = scale_->isChecked();
+    request.Fit = fit_->isChecked();
+}
+
 QCheckBox* ExportDialog::AddOption(QFormLayout& form, const QString& label, const char* name, bool checked) {
     auto* box = new QCheckBox(label);
     box->setObjectName(QLatin1String(name));
@@ -140,16 +159,7 @@ ExportRequest ExportDialog::Request() const {
     case ExportKind::Picture: {
         request.Width = width_->value();
         request.Height = height_->value();
-        // Sledi alone draws the paths on the window's own picture, as --trails, unless the window shows its
-        // view (zoomed or moved too); any other choice draws the teaching view, as --view, the paths in it.
-        const bool inView = names_->isChecked() || centreOfMass_->isChecked() || scale_->isChecked() ||
-                            fit_->isChecked() || !defaults_.View.IsPlain();
-        request.Trails = trails_->isChecked() && !inView;
-        request.View.Trails = trails_->isChecked() && inView;
-        request.View.Names = names_->isChecked();
-        request.View.CentreOfMass = centreOfMass_->isChecked();
-        request.View.Scale = scale_->isChecked();
-        request.Fit = fit_->isChecked();
+        ReadViewChoices(request, true);
         break;
     }
     case ExportKind::Video:
@@ -157,6 +167,7 @@ ExportRequest ExportDialog::Request() const {
         request.FramesPerSecond = framesPerSecond_->value();
         request.Width = width_->value();
         request.Height = height_->value();
+        ReadViewChoices(request, false);
         break;
     }
     return request;

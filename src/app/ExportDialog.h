@@ -29,6 +29,10 @@ private:
     QSpinBox* AddCount(QFormLayout& form, const QString& label, const char* name, int minimum, int maximum,
                        int64_t value);
     QCheckBox* AddOption(QFormLayout& form, const QString& label, const char* name, bool checked);
+    // The teaching view's choices, as the menu Pogled has them, starting from the defaults' view.
+    void AddViewChoices(QFormLayout& form, const QString& trails, const QString& fit);
+    // surfaceTrails: Sledi alone may draw the paths on the window's own picture, as a picture's --trails.
+    void ReadViewChoices(ExportRequest& request, bool surfaceTrails) const;
 
     ExportKind kind_;
     ExportRequest defaults_;

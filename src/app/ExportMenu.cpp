@@ -95,7 +95,7 @@ void NameOutput(ExportRequest& request, ExportKind kind, const std::string& file
 class ExportMenu::Job {
 public:
     Job(const ExportRequest& request, const BodyTable& table, int bodyCount)
-        : request_(request), table_(table), bodyCount_(bodyCount), control_(request.Steps) {}
+        : request_(request), table_(table), bodyCount_(bodyCount), control_(ProgressTotal(request)) {}
     ~Job() { delete progress_; }
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;

@@ -1,6 +1,7 @@
 #include "export/ExportRequest.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace nebulor {
 
@@ -10,6 +11,14 @@ int64_t FrameSpacing(const ExportRequest& request) {
     }
     const int64_t intervals = int64_t{request.FramesPerSecond} * ExportRequest::DefaultVideoSeconds;
     return std::max<int64_t>(1, (request.Steps + intervals - 1) / intervals);
+}
+
+int64_t ProgressTotal(const ExportRequest& request) {
+    constexpr int64_t most = std::numeric_limits<int64_t>::max();
+    if (!request.TwoPasses()) {
+        return request.Steps;
+    }
+    return request.Steps > most / 2 ? most : 2 * request.Steps;
 }
 
 std::vector<NamedOutput> Outputs(const ExportRequest& request) {

@@ -40,14 +40,24 @@ struct ExportRequest {
     // The tables' numbers are written with it, and the scene's read with it unless every one of them uses the
     // other: the user's, as the window has it.
     char DecimalSeparator = '.';
-    // The teaching view's choices for the picture (--view; zoom and pan stay 1:1 at the origin), and whether
-    // it is zoomed to fit the run's bodies and paths (--fit). With neither, the picture is the window's
-    // surface.
+    // The teaching view's choices for the picture and the video (--view; zoom and pan as given, 1:1 at the
+    // origin from the command line), and whether they are zoomed to fit the run's bodies and paths (--fit):
+    // the picture what its last step shows, the video what all its frames show, so that its view stays put.
+    // With neither, both are the window's surface.
     ViewState View;
     bool Fit = false;
 
-    bool InView() const { return PictureFile && (View.AnyOption() || Fit); }
+    bool ViewAsked() const { return View.AnyOption() || Fit; }
+    bool PictureInView() const { return PictureFile && ViewAsked(); }
+    bool VideoInView() const { return VideoFile && ViewAsked(); }
+    // Whether anything is drawn in the teaching view, which needs fonts.
+    bool InView() const { return PictureInView() || VideoInView(); }
+    // A fitted video needs a first pass over the run, without drawing, to find where its frames reach.
+    bool TwoPasses() const { return VideoInView() && Fit; }
 };
+
+// What a run's progress counts up to: its steps, once for each pass over them.
+int64_t ProgressTotal(const ExportRequest& request);
 
 // Steps between the video's frames: as asked, or as many that the video lasts about DefaultVideoSeconds (no
 // more, but for the last frame), one at least.

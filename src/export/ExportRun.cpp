@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -125,6 +126,42 @@ private:
     const bool& committed_;
 };
 
+// The first pass of a fitted video: where its frames reach in the view's frame. Each frame shows the bodies
+// where that step left them and, with Sledi, every path up to there, which is every step's bodies; a box
+// around all of that fits every frame, as Prilagodi fits one.
+class FrameReach final : public StepDrawing {
+public:
+    explicit FrameReach(const ViewState& view) : view_(view) {}
+
+    void Begin(const SimulationState& state) {
+        paths_.Begin(state);
+        AddStep();
+    }
+    void MoveBody(int body, const Vector2& from, const Vector2& to) override {
+        paths_.MoveBody(body, from, to);
+        // The store's step ends with its last body, and has then its centre of mass.
+        if (body == paths_.BodyCount()) {
+            AddStep();
+        }
+    }
+    // A frame is drawn at the step now done.
+    void AddFrame() { AddBodies(extent_, view_, paths_); }
+    const FrameExtent& Extent() const { return extent_; }
+
+private:
+    void AddStep() {
+        if (view_.Trails) {
+            for (int body = 1; body <= paths_.BodyCount(); ++body) {
+                extent_.Add(InFrame(view_, paths_.Position(body), paths_.CentreOfMass()), 0.0);
+            }
+        }
+    }
+
+    const ViewState& view_;
+    PathStore paths_; // the run's shown places and centres of mass, as the real pass's paths take them
+    FrameExtent extent_;
+};
+
 } // namespace
 
 ExportRun::ExportRun(const ExportRequest& request, ExportControl& control)
@@ -209,8 +246,9 @@ void ExportRun::CheckOutputs() const {
 }
 
 void ExportRun::Begin() {
-    // The surface is of no use to a picture that the teaching view draws.
-    if ((request_.PictureFile && !request_.InView()) || request_.VideoFile) {
+    // The surface is of no use to a picture or a video that the teaching view draws.
+    if ((request_.PictureFile && !request_.PictureInView()) ||
+        (request_.VideoFile && !request_.VideoInView())) {
         run_.Begin(request_.Width, request_.Height);
     } else {
         run_.Begin(0, 0);
@@ -239,8 +277,51 @@ template <typename Work> void ExportRun::Replace(const std::string& path, Work&&
 
 void ExportRun::WriteOutputs() {
     CheckOutputs();
+    videoView_ = request_.View;
+    if (request_.TwoPasses()) {
+        videoView_ = FittedVideoView();
+        passDone_ = request_.Steps;
+    }
     Begin();
     WriteTables(0);
+}
+
+ViewState ExportRun::FittedVideoView() {
+    // Start's preparation and the loop of RunSteps on a copy of the start, with the same frames, but nothing
+    // drawn: the copy runs as the real pass will.
+    SimulationState state = state_;
+    Surface none;
+    BodyDrawing unseen(state, none);
+    SimulationRun run(state, unseen);
+    run.Begin(0, 0);
+    FrameReach reach(request_.View);
+    reach.Begin(state);
+    reach.AddFrame();
+    const int64_t frameEvery = FrameSpacing(request_);
+    int64_t done = 0;
+    while (done < request_.Steps) {
+        const int64_t target =
+            std::min({request_.Steps, done + StepsBetweenLooks, done + (frameEvery - done % frameEvery)});
+        const RunProgress progress = run.Advance(static_cast<int>(target - done), &reach);
+        done += progress.Steps;
+        if (progress.Last.Fault != nullptr) {
+            break; // the video ends on the frame before
+        }
+        if (progress.Last.Halted() || done % frameEvery == 0 || done == request_.Steps) {
+            reach.AddFrame();
+        }
+        if (progress.Last.Halted()) {
+            break;
+        }
+        control_.StoppingPoint();
+        Progress(done);
+    }
+    return FittedTo(request_.View, QSize(request_.Width, request_.Height), reach.Extent());
+}
+
+void ExportRun::Progress(int64_t done) {
+    constexpr int64_t most = std::numeric_limits<int64_t>::max();
+    control_.StepsDone(done > most - passDone_ ? most : passDone_ + done);
 }
 
 // The outputs nest, so that each takes its place only once all of them are complete: the tables' rows and
@@ -280,10 +361,14 @@ void ExportRun::WriteVideo() {
     Replace(*request_.VideoFile, [&](RandomAccessSink& sink) {
         const VideoSettings settings{*VideoFormatOfName(*request_.VideoFile), request_.Width, request_.Height,
                                      request_.FramesPerSecond};
-        VideoEncoder video(sink, settings, PictureColours());
+        // The teaching view's colours are many and smooth: only its white background is known for sure.
+        VideoEncoder video(sink, settings,
+                           request_.VideoInView() ? std::vector<std::uint32_t>{0xFFFFFFFF}
+                                                  : PictureColours());
         video_ = &video;
         RunAndFinish();
         video_ = nullptr;
+        frameRenderer_.reset();
     });
 }
 
@@ -367,13 +452,25 @@ void ExportRun::RunSteps() {
             return;
         }
         control_.StoppingPoint();
-        control_.StepsDone(done);
+        Progress(done);
     }
 }
 
 void ExportRun::AddFrame(int periods) {
     AtFile(*request_.VideoFile, [&] {
-        video_->AddFrame({surface_.Bits(), static_cast<std::ptrdiff_t>(surface_.Width() * sizeof(Pixel))},
+        if (!request_.VideoInView()) {
+            video_->AddFrame({surface_.Bits(), static_cast<std::ptrdiff_t>(surface_.Width() * sizeof(Pixel))},
+                             periods);
+            return;
+        }
+        // One renderer for the whole video, so that its path layer only adds the steps since the last frame,
+        // as the window's does.
+        if (!frameRenderer_) {
+            frameRenderer_ = std::make_unique<ViewRenderer>();
+            frame_ = QImage(request_.Width, request_.Height, QImage::Format_RGB32);
+        }
+        frameRenderer_->Render(frame_, videoView_, paths_, Scene());
+        video_->AddFrame({reinterpret_cast<const std::uint32_t*>(frame_.constBits()), frame_.bytesPerLine()},
                          periods);
     });
 }
@@ -382,7 +479,7 @@ void ExportRun::WritePicture() {
     const std::string& path = *request_.PictureFile;
     AtFile(path, [&] {
         OutputProgress progress(control_, committed_);
-        if (request_.InView()) {
+        if (request_.PictureInView()) {
             const QImage picture = ViewPicture();
             WritePictureFile(path, reinterpret_cast<const Pixel*>(picture.constBits()), picture.width(),
                              picture.height(), progress);
@@ -402,6 +499,13 @@ QImage ExportRun::ViewPicture() const {
     if (request_.Fit) {
         view = Fitted(view, size, paths_);
     }
+    // Row by row from the top, 32 bits a pixel without alpha: as WritePictureFile reads pixels.
+    QImage picture(size, QImage::Format_RGB32);
+    ViewRenderer().Render(picture, view, paths_, Scene());
+    return picture;
+}
+
+ViewScene ExportRun::Scene() const {
     ViewScene scene;
     for (int body = 1; body <= paths_.BodyCount(); ++body) {
         scene.Names << QString::fromStdString(Printable(Cp1250ToUtf8(table_.Cell(body, NameRow))));
@@ -410,10 +514,7 @@ QImage ExportRun::ViewPicture() const {
         scene.Halt = &end_->Outcome.Pairs;
     }
     scene.DecimalSeparator = QString::fromStdString(Cp1250ToUtf8(std::string(1, decimalSeparator_))).front();
-    // Row by row from the top, 32 bits a pixel without alpha: as WritePictureFile reads pixels.
-    QImage picture(size, QImage::Format_RGB32);
-    ViewRenderer().Render(picture, view, paths_, scene);
-    return picture;
+    return scene;
 }
 
 namespace {
@@ -507,7 +608,7 @@ OffscreenFonts::~OffscreenFonts() {
 
 int RunExport(const ExportRequest& request, const std::string& programName) {
     const Interruption interruption;
-    TerminalControl control(interruption, request.Steps);
+    TerminalControl control(interruption, ProgressTotal(request));
     try {
         const char separator = request.DecimalSeparator;
         ExportRun run(request, control);

@@ -12,7 +12,9 @@
 #include "simulation/SimulationState.h"
 #include "simulation/StepDrawing.h"
 #include "view/PathStore.h"
+#include "view/ViewRenderer.h"
 
+#include <QImage>
 #include <QtGlobal>
 
 #include <array>
@@ -25,7 +27,6 @@
 #include <vector>
 
 class QGuiApplication;
-class QImage;
 
 namespace nebulor {
 
@@ -109,6 +110,12 @@ private:
     void WritePicture();
     // The picture as the teaching view draws it, zoomed to fit when asked.
     QImage ViewPicture() const;
+    // What the teaching view shows besides the paths: the names, the halt, the decimal separator.
+    ViewScene Scene() const;
+    // The view of a fitted video, found by a first pass over the run. Throws Cancelled.
+    ViewState FittedVideoView();
+    // Steps done in this pass, told to the control after those of the passes before.
+    void Progress(int64_t done);
 
     // Each move of a step goes to everyone that follows the bodies: the paths on the picture, the periods.
     class Followers final : public StepDrawing {
@@ -141,7 +148,11 @@ private:
     std::vector<std::unique_ptr<RunTable>> tables_; // while they are written
     std::optional<RunEnd> end_;
     VideoEncoder* video_ = nullptr; // while the video is written
-    bool committed_ = false;        // an output has taken its place: the others follow, whatever comes
+    ViewState videoView_;           // the video's in the teaching view, the same for every frame
+    std::unique_ptr<ViewRenderer> frameRenderer_;
+    QImage frame_;
+    int64_t passDone_ = 0;   // steps of the passes before this one
+    bool committed_ = false; // an output has taken its place: the others follow, whatever comes
 };
 
 // nebulor --trajectory / --quantities / --picture / --video: opens the scene as Open does (reading the other

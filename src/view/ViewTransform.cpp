@@ -8,27 +8,18 @@
 
 namespace nebulor {
 
-namespace {
+FrameExtent::FrameExtent()
+    : Left(std::numeric_limits<double>::infinity()), Right(-std::numeric_limits<double>::infinity()),
+      Bottom(std::numeric_limits<double>::infinity()), Top(-std::numeric_limits<double>::infinity()) {}
 
-// A box around the points of the frame that have been seen, in lengths.
-struct Extent {
-    double Left = std::numeric_limits<double>::infinity();
-    double Right = -std::numeric_limits<double>::infinity();
-    double Bottom = std::numeric_limits<double>::infinity();
-    double Top = -std::numeric_limits<double>::infinity();
-
-    void Add(const Vector2& point, double radius) {
-        if (std::isfinite(point.x) && std::isfinite(point.y)) {
-            Left = std::min(Left, point.x - radius);
-            Right = std::max(Right, point.x + radius);
-            Bottom = std::min(Bottom, point.y - radius);
-            Top = std::max(Top, point.y + radius);
-        }
+void FrameExtent::Add(const Vector2& point, double radius) {
+    if (std::isfinite(point.x) && std::isfinite(point.y)) {
+        Left = std::min(Left, point.x - radius);
+        Right = std::max(Right, point.x + radius);
+        Bottom = std::min(Bottom, point.y - radius);
+        Top = std::max(Top, point.y + radius);
     }
-    bool IsEmpty() const { return !(Left <= Right); }
-};
-
-} // namespace
+}
 
 ViewTransform::ViewTransform(const ViewState& state, QSize image)
     : centreX_(static_cast<double>(image.width() / 2)), centreY_(static_cast<double>(image.height() / 2)),
@@ -56,13 +47,17 @@ int FitMargin(QSize image) {
     return std::max(16, std::min(image.width(), image.height()) / 20);
 }
 
-ViewState Fitted(const ViewState& state, QSize image, const PathStore& paths) {
-    Extent extent;
+void AddBodies(FrameExtent& extent, const ViewState& state, const PathStore& paths) {
     const Vector2& centre = paths.CentreOfMass();
     for (int body = 1; body <= paths.BodyCount(); ++body) {
         const double radius = std::max(0, paths.Radius(body));
         extent.Add(InFrame(state, paths.Position(body), centre), radius);
     }
+}
+
+ViewState Fitted(const ViewState& state, QSize image, const PathStore& paths) {
+    FrameExtent extent;
+    AddBodies(extent, state, paths);
     if (state.Trails) {
         const int stride = paths.Stride();
         for (const PathPiece& piece : paths.Pieces()) {
@@ -74,6 +69,10 @@ ViewState Fitted(const ViewState& state, QSize image, const PathStore& paths) {
             }
         }
     }
+    return FittedTo(state, image, extent);
+}
+
+ViewState FittedTo(const ViewState& state, QSize image, const FrameExtent& extent) {
     if (extent.IsEmpty()) {
         return state;
     }

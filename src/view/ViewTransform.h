@@ -50,6 +50,25 @@ ViewState PannedBy(const ViewState& state, const QPointF& delta);
 // the image with a margin. Nothing to fit (no bodies) leaves the state as it was.
 ViewState Fitted(const ViewState& state, QSize image, const PathStore& paths);
 
+// A box around points of the view's frame, in lengths: what a fit puts inside the image. Points that are not
+// finite are left out.
+struct FrameExtent {
+    double Left;
+    double Right;
+    double Bottom;
+    double Top;
+
+    FrameExtent();
+    void Add(const Vector2& point, double radius);
+    bool IsEmpty() const { return !(Left <= Right); }
+};
+// Every body where the store shows it now, with its radius, in the state's frame: what Fitted fits without
+// Sledi.
+void AddBodies(FrameExtent& extent, const ViewState& state, const PathStore& paths);
+// Zoomed and panned so that the box lies inside the image with FitMargin; an empty box leaves the state as
+// it was. Fitted is this for its box; a video fits the box of all its frames, so that its view stays put.
+ViewState FittedTo(const ViewState& state, QSize image, const FrameExtent& extent);
+
 // The margin that Fitted leaves on each side, in pixels.
 int FitMargin(QSize image);
 

@@ -47,6 +47,10 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
           "      /usr/share/nebulor/scenes/obroci.nbl\n",
           "\n  nebulor --video obroci.mp4 --steps 30000 --size 1280x720 \\\n"
           "      /usr/share/nebulor/scenes/obroci.nbl\n",
+          "\n  nebulor --video osmica.mp4 --steps 4000 --view trails,names --fit \\\n"
+          "      /usr/share/nebulor/scenes/osmica.nbl\n",
+          "\n  nebulor --video IZHOD.mp4 --steps N [--every K] [--fps F] [--size ŠxV] --view IZBIRE [--fit] "
+          "SCENA.nbl\n",
           "\n  nebulor --quantities energija.csv --trajectory planeti.csv --elements \\\n"
           "      --steps 20000 --every 100 /usr/share/nebulor/scenes/soncni-sistem.nbl\n"}) {
         EXPECT_TRUE(help.output.contains(QString::fromUtf8(line))) << line << " missing in:\n"

@@ -157,6 +157,16 @@ TEST_F(ExportMenuTest, EachExportWritesWhatTheCommandLineWrites) {
     view.insert(
         view.end(),
         {{Qt::Key_Tab}, {Qt::Key_Tab}, {Qt::Key_Tab}, {Qt::Key_Space}, {Qt::Key_Tab}, {Qt::Key_Space}});
+    // Sledi, Imena in barve, and Prilagodi past Težiščni sistem and Merilo.
+    std::vector<DialogKey> videoView = Fields({"300", "20", "10", "160", "100"});
+    videoView.insert(videoView.end(), {{Qt::Key_Tab},
+                                       {Qt::Key_Space},
+                                       {Qt::Key_Tab},
+                                       {Qt::Key_Space},
+                                       {Qt::Key_Tab},
+                                       {Qt::Key_Tab},
+                                       {Qt::Key_Tab},
+                                       {Qt::Key_Space}});
     const Case cases[] = {
         {"table", Qt::Key_T, Fields({"300", "7"}), "tir.csv", {"--steps", "300", "--every", "7"}},
         {"wide table with the orbits",
@@ -179,6 +189,12 @@ TEST_F(ExportMenuTest, EachExportWritesWhatTheCommandLineWrites) {
          Fields({"300", "20", "10", "160", "100"}),
          "gibanje.gif",
          {"--steps", "300", "--every", "20", "--fps", "10", "--size", "160x100"}},
+        {"GIF in the view, fitted",
+         Qt::Key_V,
+         videoView,
+         "pogled.gif",
+         {"--steps", "300", "--every", "20", "--fps", "10", "--size", "160x100", "--view", "trails,names",
+          "--fit"}},
     };
     const std::string scene = Scenes + "/osmica.nbl";
     OpenScene(scene);
@@ -379,28 +395,34 @@ TEST_F(ExportMenuTest, AVideoNamedWithoutAnEndingTakesTheChosenKind) {
     EXPECT_FALSE(fs::exists(name + ".mp4"));
 }
 
-// The picture's dialog first offers what the window shows: with Imena in barve on, the teaching view, whose
-// paths Sledi then draws in it rather than as the window's own trails.
-TEST_F(ExportMenuTest, ThePictureDialogStartsFromTheWindowsView) {
+// The picture's and the video's dialogs first offer what the window shows: with Imena in barve on, the
+// teaching view. The picture's Sledi then draws the paths in it rather than as the window's own trails; the
+// video's are always the view's.
+TEST_F(ExportMenuTest, TheViewChoicesStartFromTheWindowsView) {
     auto* names = Find<QAction>(window, "ImenaInBarve1");
-    for (const bool shown : {false, true}) {
-        SCOPED_TRACE(shown);
-        names->setChecked(shown);
-        bool offered = false;
-        WhenModalOpens<ExportDialog>([&](ExportDialog& dialog) {
-            offered = Find<QCheckBox>(dialog, "Imena")->isChecked();
-            Find<QCheckBox>(dialog, "Sledi")->setChecked(true);
-            const ExportRequest request = dialog.Request();
-            EXPECT_EQ(request.Trails, !shown);
-            EXPECT_EQ(request.View.Trails, shown);
-            dialog.reject();
-        });
-        window.activateWindow();
-        ASSERT_TRUE(HasFocus(&window));
-        Press(Qt::Key_D, Qt::AltModifier);
-        Press(Qt::Key_V);
-        Press(Qt::Key_S);
-        EXPECT_EQ(offered, shown);
+    for (const int key : {Qt::Key_S, Qt::Key_V}) {
+        for (const bool shown : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (key == Qt::Key_S ? "picture " : "video ") << shown);
+            names->setChecked(shown);
+            bool offered = false;
+            WhenModalOpens<ExportDialog>([&](ExportDialog& dialog) {
+                offered = Find<QCheckBox>(dialog, "Imena")->isChecked();
+                Find<QCheckBox>(dialog, "Sledi")->setChecked(true);
+                const ExportRequest request = dialog.Request();
+                const bool windowTrails = key == Qt::Key_S && !shown;
+                EXPECT_EQ(request.Trails, windowTrails);
+                EXPECT_EQ(request.View.Trails, !windowTrails);
+                EXPECT_EQ(request.View.Names, shown);
+                EXPECT_FALSE(request.Fit);
+                dialog.reject();
+            });
+            window.activateWindow();
+            ASSERT_TRUE(HasFocus(&window));
+            Press(Qt::Key_D, Qt::AltModifier);
+            Press(Qt::Key_V);
+            Press(key);
+            EXPECT_EQ(offered, shown);
+        }
     }
     names->setChecked(false); // kept in the settings the next tests' windows read
 }

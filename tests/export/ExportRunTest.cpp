@@ -1058,11 +1058,13 @@ TEST(ExportRunTest, AnInterruptedRunLeavesTheOldTable) {
     struct Output {
         const char* option;
         const char* name;
+        bool fitted = false; // a video in the teaching view, fitted: stopped in its first pass
     };
     const std::pair<int, Output> cases[] = {
-        {SIGINT, {"--trajectory", "tir.csv"}}, {SIGTERM, {"--trajectory", "tir.csv"}},
-        {SIGHUP, {"--trajectory", "tir.csv"}}, {SIGINT, {"--video", "gibanje.mp4"}},
-        {SIGTERM, {"--video", "gibanje.gif"}}, {SIGHUP, {"--video", "gibanje.webm"}},
+        {SIGINT, {"--trajectory", "tir.csv"}},     {SIGTERM, {"--trajectory", "tir.csv"}},
+        {SIGHUP, {"--trajectory", "tir.csv"}},     {SIGINT, {"--video", "gibanje.mp4"}},
+        {SIGTERM, {"--video", "gibanje.gif"}},     {SIGHUP, {"--video", "gibanje.webm"}},
+        {SIGINT, {"--video", "pogled.gif", true}},
     };
     for (const auto& [interruption, output] : cases) {
         for (const bool linked : {false, true}) {
@@ -1080,6 +1082,9 @@ TEST(ExportRunTest, AnInterruptedRunLeavesTheOldTable) {
                 // A frame every step: well under way when the signal comes.
                 words.insert(words.end(), {"--every", "1", "--size", "64x64"});
             }
+            if (output.fitted) {
+                words.insert(words.end(), {"--view", "trails", "--fit"});
+            }
             words.push_back(NEBULOR_SCENES_DIR "/obroci.nbl");
             const TerminalAnswer answer = RunOnTerminal(words, interruption);
             EXPECT_EQ(answer.signal, interruption);
@@ -1089,6 +1094,10 @@ TEST(ExportRunTest, AnInterruptedRunLeavesTheOldTable) {
             EXPECT_EQ(answer.terminal[answer.terminal.size() - said.size() - 1], ' ') << answer.terminal;
             EXPECT_EQ(ReadBytes(table), oldTable);
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), linked ? 2 : 1);
+            if (output.fitted) {
+                // The progress counts the steps of both passes.
+                EXPECT_NE(answer.terminal.find(" od 200000000 ("), std::string::npos) << answer.terminal;
+            }
         }
     }
 }

@@ -11,11 +11,13 @@
 #include "support/SceneBytes.h"
 #include "support/TemporaryDirectory.h"
 #include "support/VideoProbe.h"
+#include "view/Palette.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -161,6 +163,118 @@ TEST(VideoExportTest, TheMp4AndWebmAreWithin35DecibelsOfThePicture) {
             EXPECT_GE(Psnr(frames[frame], Picture(folder, scene, 1000 * frame, "1280x720")), 35.0);
         }
     }
+}
+
+// Pixels that are not white.
+int MarkedPixels(const QImage& image) {
+    int marked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            marked += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        }
+    }
+    return marked;
+}
+
+// Whether the image holds a colour within `tolerance` of this one in each channel anywhere.
+bool HoldsNear(const QImage& image, QRgb colour, int tolerance) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (std::abs(qRed(pixel) - qRed(colour)) <= tolerance &&
+                std::abs(qGreen(pixel) - qGreen(colour)) <= tolerance &&
+                std::abs(qBlue(pixel) - qBlue(colour)) <= tolerance) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Pixels that are not white within `band` pixels of the image's edges.
+int MarkedEdgePixels(const QImage& image, int band) {
+    int marked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool edge = std::min({x, y, image.width() - 1 - x, image.height() - 1 - y}) < band;
+            marked += edge && (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        }
+    }
+    return marked;
+}
+
+// The teaching view frame by frame: the last frame is the picture --picture draws with the same choices
+// (within the GIF's palette of 255 colours, which the smoothed edges and texts exceed). A fitted video keeps
+// one view for every frame, made for the whole run: a wanderer that leaves for the far left stays inside
+// every frame with the Sun and the comet. With the paths, the bodies' radii are 0, so that the picture's fit
+// of its last step is the video's.
+TEST(VideoExportTest, InTheTeachingViewEveryFrameIsDrawnAsThePictureInOneFixedView) {
+    TemporaryDirectory folder;
+    const std::string scene = folder / "potepuh.nbl";
+    struct Case {
+        const char* view;
+        bool fit;
+        std::string radius;
+    };
+    const Case cases[] = {
+        {"trails,names", true, "0"},
+        {"trails,names,com", true, "0"},
+        {"trails,names,scale", false, "0"},
+        // Without the paths, the picture fits only its last step, and the video every frame: the three
+        // discs, larger here, never leave it.
+        {"com", true, "8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + (c.fit ? " --fit" : ""));
+        const std::string r = c.radius;
+        // The Sun and the comet drift right together, which the centre-of-mass frame takes away.
+        WriteBytes(scene, SceneBytes("3", {"Sonce",   "0",    "0",  "12",  "0",   "2000", r,
+                                           "Komet",   "150",  "0",  "12",  "15",  "1",    r,
+                                           "Potepuh", "-100", "60", "-60", "-10", "1",    r}));
+        const std::string video = folder / "pogled.gif";
+        const std::string picture = folder / "pogled.png";
+        QStringList common = Arguments({"--steps", "600", "--size", "320x200", "--view", c.view});
+        if (c.fit) {
+            common << QStringLiteral("--fit");
+        }
+        common << QString::fromStdString(scene);
+        RunSuccessfully(Arguments({"--video", video, "--every", "100"}) + common);
+        RunSuccessfully(Arguments({"--picture", picture}) + common);
+        const std::vector<QImage> frames = DecodedFrames(video, 320, 200);
+        ASSERT_EQ(frames.size(), 7u);
+        const QImage last = QImage(QString::fromStdString(picture)).convertToFormat(QImage::Format_RGB32);
+        if (std::string(c.view).starts_with("trails")) {
+            EXPECT_GE(Psnr(frames.back(), last), 40.0);
+        }
+        if (!c.fit) {
+            continue;
+        }
+        const int start = MarkedPixels(frames.front());
+        for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+            SCOPED_TRACE(frame);
+            // Nothing is cut off at the edges; without the paths, the same three discs in every frame, in one
+            // zoom: none of them has gone out of the frame.
+            EXPECT_EQ(MarkedEdgePixels(frames[frame], 4), 0);
+            if (!std::string(c.view).starts_with("trails")) {
+                EXPECT_NEAR(MarkedPixels(frames[frame]), start, start / 8);
+            }
+        }
+    }
+}
+
+// As the window's picture does, a video in the view ends on the halt's picture held for a second: frames at
+// 0, 100, ..., 600, then the halt for ten frames.
+TEST(VideoExportTest, InTheTeachingViewAHaltIsHeldForASecondToo) {
+    TemporaryDirectory folder;
+    const std::string video = folder / "trk.gif";
+    RunSuccessfully(Arguments({"--video", video, "--steps", "100000", "--every", "100", "--fps", "10",
+                               "--view", "names,com", "--fit", NEBULOR_SCENES_DIR "/trk.nbl"}));
+    auto said = Probe(video);
+    EXPECT_EQ(said["nb_read_frames"], "17");
+    const std::vector<QImage> frames = DecodedFrames(video, 700, 400);
+    ASSERT_EQ(frames.size(), 17u);
+    EXPECT_FALSE(HoldsNear(frames[6], qRgb(255, 0, 0), 8));
+    EXPECT_TRUE(HoldsNear(frames[16], qRgb(255, 0, 0), 8));
 }
 
 // The figure-eight's neighbour halts at step 606: frames at 0, 100, ..., 600, then the halt's picture with

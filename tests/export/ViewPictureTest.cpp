@@ -180,9 +180,9 @@ TEST(ViewPictureTest, ChoicesThatCannotBeHadAreRefused) {
          "nebulor: --trails velja le za sliko brez --view in --fit; poti v novem pogledu pokaže --view "
          "trails.\n"},
         {{"--trajectory", table, "--steps", "5", "--view", "trails", scene},
-         "nebulor: --view velja le za sliko (--picture).\n"},
+         "nebulor: --view velja le za sliko in video (--picture, --video).\n"},
         {{"--trajectory", table, "--steps", "5", "--fit", scene},
-         "nebulor: --fit velja le za sliko (--picture).\n"},
+         "nebulor: --fit velja le za sliko in video (--picture, --video).\n"},
         {{"--fit", scene},
          "nebulor: --fit velja le za tek brez okna (--trajectory, --quantities, --picture ali --video).\n"},
         {{"--view", "trails", scene},
