@@ -153,6 +153,14 @@ QRect PathRaster::DrawSegment(int body, const QPointF& start, const QPointF& end
     uint16_t* const marks = marks_.data();
     const std::size_t alongStep = steep ? static_cast<std::size_t>(stride_) : 1;
     const std::size_t acrossStep = steep ? 1 : static_cast<std::size_t>(stride_);
+    // A pixel wholly inside the line and already wholly this body's stays as it is.
+    const auto solid = static_cast<uint16_t>(body << 8 | 0xFF);
+    const auto edge = [&](std::size_t index, double share) {
+        const int coverage = coverageOf(share);
+        if (coverage > 0) {
+            Deposit(pixels[index], marks[index], coverage, body, colour);
+        }
+    };
     for (int along = first; along <= last; ++along) {
         const double centre = acrossA + slope * (along + 0.5 - alongA);
         const double top = centre - half;
@@ -161,21 +169,33 @@ QRect PathRaster::DrawSegment(int body, const QPointF& start, const QPointF& end
         const int bottomPixel = floorOf(bottom);
         const int nearest = std::max(0, topPixel);
         const int farthest = std::min(acrossLimit - 1, bottomPixel);
-        std::size_t index = along * alongStep + nearest * acrossStep;
-        for (int across = nearest; across <= farthest; ++across, index += acrossStep) {
-            // Whole pixels inside the line, a share at its two edges.
-            int coverage = 255;
-            if (across == topPixel) {
-                coverage = coverageOf(std::min(across + 1.0, bottom) - top);
-            } else if (across == bottomPixel) {
-                coverage = coverageOf(bottom - across);
-            }
-            if (coverage > 0) {
-                Deposit(pixels[index], marks[index], coverage, body, colour);
-            }
-        }
         low = std::min(low, nearest);
         high = std::max(high, farthest);
+        if (nearest > farthest) {
+            continue;
+        }
+        const std::size_t row = along * alongStep;
+        // Whole pixels inside the line, a share at its two edges.
+        if (topPixel == bottomPixel) {
+            edge(row + nearest * acrossStep, bottom - top);
+            continue;
+        }
+        int across = nearest;
+        if (across == topPixel) {
+            edge(row + across * acrossStep, topPixel + 1.0 - top);
+            ++across;
+        }
+        const int lastSolid = std::min(farthest, bottomPixel - 1);
+        for (std::size_t index = row + across * acrossStep; across <= lastSolid;
+             ++across, index += acrossStep) {
+            if (marks[index] != solid) {
+                marks[index] = solid;
+                pixels[index] = colour;
+            }
+        }
+        if (across <= farthest) {
+            edge(row + across * acrossStep, bottom - bottomPixel);
+        }
     }
     if (low > high) {
         return {};
