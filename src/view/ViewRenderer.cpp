@@ -450,9 +450,8 @@ const ViewRenderer::Face& ViewRenderer::FaceFor(QSize size) const {
     return face_;
 }
 
-const std::vector<ViewRenderer::Look>& ViewRenderer::LooksFor(const ViewState& state, const PathStore& paths,
-                                                              const ViewScene& scene,
-                                                              const Face& face) const {
+std::vector<ViewRenderer::Look>& ViewRenderer::LooksFor(const ViewState& state, const PathStore& paths,
+                                                        const ViewScene& scene, const Face& face) const {
     LooksKey key{scene.Names, state.Names, paths.BodyCount(), face.Font};
     if (looksKey_ && *looksKey_ == key) {
         return looks_;
@@ -522,8 +521,9 @@ void ViewRenderer::MakePlan(QSize size, const ViewState& state, const PathStore&
     const ViewTransform transform(state, size);
     const Vector2& centre = paths.CentreOfMass();
     const QRectF image(QPointF(0, 0), QSizeF(size));
+    // A body's own disc is kept with its look (`look`), a close pair's red one among the others.
     const auto disc = [&](const Vector2& position, int32_t radius, const QColor& fill, const QColor& outline,
-                          double ring, bool rim) {
+                          double ring, bool rim, Look* look) {
         const QPointF at = transform.ToImage(InFrame(state, position, centre));
         const double r = DiscRadius(radius, transform.Zoom());
         const QRectF box(at.x() - r, at.y() - r, 2 * r, 2 * r);
@@ -547,20 +547,33 @@ void ViewRenderer::MakePlan(QSize size, const ViewState& state, const PathStore&
                               static_cast<int>(quarterY - 4 * y),
                               rim};
             const int reach = SpriteReach(r, ring);
-            plan_.Marks.emplace_back(
-                Sprite{Disc(key), QPointF(static_cast<double>(x - reach), static_cast<double>(y - reach))});
+            const QPointF corner(static_cast<double>(x - reach), static_cast<double>(y - reach));
+            if (look == nullptr) {
+                plan_.Marks.emplace_back(Sprite{Disc(key), corner});
+                return;
+            }
+            if (look->SpriteRadius != r) {
+                look->Sprites.fill(QImage());
+                look->SpriteRadius = r;
+            }
+            QImage& sprite =
+                look->Sprites[static_cast<std::size_t>(rim ? 16 : 0) + key.QuarterY * 4 + key.QuarterX];
+            if (sprite.isNull()) {
+                sprite = Disc(key);
+            }
+            plan_.Marks.emplace_back(Sprite{sprite, corner});
             return;
         }
         plan_.Marks.emplace_back(LargeDisc{box, fill, outline, ring, rim});
     };
     const Face& face = FaceFor(size);
-    const std::vector<Look>& looks = LooksFor(state, paths, scene, face);
+    std::vector<Look>& looks = LooksFor(state, paths, scene, face);
     const bool halted = scene.Halt != nullptr && !scene.Halt->IsEmpty();
     // The rims first, so that none cuts into a disc.
     for (const bool rim : {true, false}) {
         for (int body = 1; body <= paths.BodyCount(); ++body) {
-            const Look& look = looks[static_cast<std::size_t>(body)];
-            disc(paths.Position(body), paths.Radius(body), look.Fill, look.Outline, 0.0, rim);
+            Look& look = looks[static_cast<std::size_t>(body)];
+            disc(paths.Position(body), paths.Radius(body), look.Fill, look.Outline, 0.0, rim, &look);
         }
     }
     if (halted) {
@@ -568,8 +581,8 @@ void ViewRenderer::MakePlan(QSize size, const ViewState& state, const PathStore&
         const QColor red = Colour(HaltRed);
         for (const bool rim : {true, false}) {
             for (const ClosePair& pair : *scene.Halt) {
-                disc(pair.FirstAt, paths.Radius(pair.First), red, OutlineColour(red), 4.0, rim);
-                disc(pair.SecondAt, paths.Radius(pair.Second), red, OutlineColour(red), 4.0, rim);
+                disc(pair.FirstAt, paths.Radius(pair.First), red, OutlineColour(red), 4.0, rim, nullptr);
+                disc(pair.SecondAt, paths.Radius(pair.Second), red, OutlineColour(red), 4.0, rim, nullptr);
             }
         }
     }

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -139,6 +140,9 @@ private:
         QColor Fill;
         QColor Outline;
         QImage Label;
+        // Its disc and the rim beneath it at the sixteen places within a pixel, for a disc of this radius.
+        double SpriteRadius = -1.0;
+        std::array<QImage, 32> Sprites;
     };
     struct LooksKey {
         QStringList Names;
@@ -161,8 +165,8 @@ private:
                         const ViewScene& scene) const;
     void MakePlan(QSize size, const ViewState& state, const PathStore& paths, const ViewScene& scene) const;
     const Face& FaceFor(QSize size) const;
-    const std::vector<Look>& LooksFor(const ViewState& state, const PathStore& paths, const ViewScene& scene,
-                                      const Face& face) const;
+    std::vector<Look>& LooksFor(const ViewState& state, const PathStore& paths, const ViewScene& scene,
+                                const Face& face) const;
     QRect RedrawPaths(const ViewState& state, const PathStore& paths);
     QRegion DrawStepsSince(const ViewState& state, const PathStore& paths);
 
