@@ -153,6 +153,28 @@ QRect PathRaster::DrawSegment(int body, const QPointF& start, const QPointF& end
     uint16_t* const marks = marks_.data();
     const std::size_t alongStep = steep ? static_cast<std::size_t>(stride_) : 1;
     const std::size_t acrossStep = steep ? 1 : static_cast<std::size_t>(stride_);
+    // The rows the line crosses asked for at once, pixels and marks: they are seldom in the cache (a path
+    // comes back to a place after thousands of others), and waiting for them one after the other costs more
+    // than all the rest.
+    {
+        const int acrossFirst = std::max(0, floorOf(std::min(acrossA, acrossB) - half) - 1);
+        const int acrossLast = std::min(acrossLimit - 1, floorOf(std::max(acrossA, acrossB) + half) + 1);
+        const auto fetch = [&](std::size_t index) {
+            __builtin_prefetch(pixels + index, 1);
+            __builtin_prefetch(marks + index, 1);
+        };
+        if (steep) {
+            for (int row = first; row <= last; ++row) {
+                fetch(row * alongStep + acrossFirst);
+                fetch(row * alongStep + acrossLast);
+            }
+        } else {
+            for (int row = acrossFirst; row <= acrossLast; ++row) {
+                fetch(row * acrossStep + first);
+                fetch(row * acrossStep + last);
+            }
+        }
+    }
     // A pixel wholly inside the line and already wholly this body's stays as it is.
     const auto solid = static_cast<uint16_t>(body << 8 | 0xFF);
     const auto edge = [&](std::size_t index, double share) {
