@@ -94,6 +94,60 @@ void PathRaster::Begin(QImage& image) {
     height_ = image.height();
     stride_ = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     marks_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_), 0);
+    queued_ = 0;
+    changed_.fill(QRect());
+}
+
+void PathRaster::Queue(int body, const QPointF& start, const QPointF& end, QRgb colour, double width) {
+    if (queued_ == QueueLength) {
+        DrawQueued(queue_[queueFirst_]);
+        queueFirst_ = (queueFirst_ + 1) % QueueLength;
+        --queued_;
+    }
+    Queued& segment = queue_[(queueFirst_ + queued_) % QueueLength];
+    segment = {body, start, end, colour, width};
+    ++queued_;
+    Fetch(segment);
+}
+
+void PathRaster::Flush() {
+    for (; queued_ > 0; --queued_) {
+        DrawQueued(queue_[queueFirst_]);
+        queueFirst_ = (queueFirst_ + 1) % QueueLength;
+    }
+}
+
+QRect PathRaster::TakeChanged(int body) {
+    return std::exchange(changed_[static_cast<std::size_t>(body)], QRect());
+}
+
+void PathRaster::DrawQueued(const Queued& segment) {
+    QRect& changed = changed_[static_cast<std::size_t>(segment.Body)];
+    changed |= DrawSegment(segment.Body, segment.Start, segment.End, segment.Colour, segment.Width);
+}
+
+void PathRaster::Fetch(const Queued& segment) const {
+    const QPointF& a = segment.Start;
+    const QPointF& b = segment.End;
+    const double reach = segment.Width + 2.0;
+    const double left = std::max(0.0, std::min(a.x(), b.x()) - reach);
+    const double right = std::min(width_ - 1.0, std::max(a.x(), b.x()) + reach);
+    const double top = std::max(0.0, std::min(a.y(), b.y()) - reach);
+    const double bottom = std::min(height_ - 1.0, std::max(a.y(), b.y()) + reach);
+    // A long segment (or one with an end that is no number) is left to be fetched as it is drawn.
+    constexpr double Farthest = 32.0;
+    if (!(right >= left && bottom >= top && right - left <= Farthest && bottom - top <= Farthest)) {
+        return;
+    }
+    const auto x0 = static_cast<std::size_t>(left);
+    const auto x1 = static_cast<std::size_t>(right);
+    for (auto y = static_cast<std::size_t>(top); y <= static_cast<std::size_t>(bottom); ++y) {
+        const std::size_t row = y * static_cast<std::size_t>(stride_);
+        __builtin_prefetch(pixels_ + row + x0, 1);
+        __builtin_prefetch(pixels_ + row + x1, 1);
+        __builtin_prefetch(marks_.data() + row + x0, 1);
+        __builtin_prefetch(marks_.data() + row + x1, 1);
+    }
 }
 
 QRect PathRaster::DrawSegment(int body, const QPointF& start, const QPointF& end, QRgb colour, double width) {
@@ -153,28 +207,6 @@ QRect PathRaster::DrawSegment(int body, const QPointF& start, const QPointF& end
     uint16_t* const marks = marks_.data();
     const std::size_t alongStep = steep ? static_cast<std::size_t>(stride_) : 1;
     const std::size_t acrossStep = steep ? 1 : static_cast<std::size_t>(stride_);
-    // The rows the line crosses asked for at once, pixels and marks: they are seldom in the cache (a path
-    // comes back to a place after thousands of others), and waiting for them one after the other costs more
-    // than all the rest.
-    {
-        const int acrossFirst = std::max(0, floorOf(std::min(acrossA, acrossB) - half) - 1);
-        const int acrossLast = std::min(acrossLimit - 1, floorOf(std::max(acrossA, acrossB) + half) + 1);
-        const auto fetch = [&](std::size_t index) {
-            __builtin_prefetch(pixels + index, 1);
-            __builtin_prefetch(marks + index, 1);
-        };
-        if (steep) {
-            for (int row = first; row <= last; ++row) {
-                fetch(row * alongStep + acrossFirst);
-                fetch(row * alongStep + acrossLast);
-            }
-        } else {
-            for (int row = acrossFirst; row <= acrossLast; ++row) {
-                fetch(row * acrossStep + first);
-                fetch(row * acrossStep + last);
-            }
-        }
-    }
     // A pixel wholly inside the line and already wholly this body's stays as it is.
     const auto solid = static_cast<uint16_t>(body << 8 | 0xFF);
     const auto edge = [&](std::size_t index, double share) {

@@ -86,14 +86,14 @@ public:
 
     Vector2 Point(const Vector2* row, int body) const { return InFrame(state_, row[body], row[0]); }
 
-    // What each body's segment changed goes to changed[body].
-    void Segments(const Vector2* from, const Vector2* to, PerBody<QRect>& changed) {
+    void Segments(const Vector2* from, const Vector2* to) {
         for (int body = 1; body < stride_; ++body) {
-            changed[body] |= Segment(body, Point(from, body), Point(to, body));
+            Segment(body, Point(from, body), Point(to, body));
         }
     }
 
-    QRect Segment(int body, const Vector2& from, const Vector2& to) {
+    // Queued on the raster, which draws it a little later; what it changed is taken from there.
+    void Segment(int body, const Vector2& from, const Vector2& to) {
         const QPointF end = transform_.ToImage(to);
         QPointF& start = ends_[body];
         if (!Finite(start)) {
@@ -101,15 +101,14 @@ public:
         }
         if (!Finite(end) || !Finite(start)) {
             start = end;
-            return {};
+            return;
         }
         const QPointF way = end - start;
         if (way.x() * way.x() + way.y() * way.y() < leastSquared_[body]) {
-            return {};
+            return;
         }
-        const QRect changed = raster_.DrawSegment(body, start, end, colours_[body], width_);
+        raster_.Queue(body, start, end, colours_[body], width_);
         start = end;
-        return changed;
     }
 
     // The body's path breaks here: its next segment begins where that step left it.
@@ -290,6 +289,10 @@ QRect ViewRenderer::RedrawPaths(const ViewState& state, const PathStore& paths) 
             lastStep = piece.FirstStep + piece.Rows - 1;
         }
     }
+    raster_.Flush();
+    for (int body = 1; body < stride; ++body) {
+        raster_.TakeChanged(body);
+    }
     return layer_.rect();
 }
 
@@ -316,9 +319,13 @@ QRegion ViewRenderer::DrawStepsSince(const ViewState& state, const PathStore& pa
     for (; piece != pieces.end(); ++piece, row = 0) {
         for (; row < piece->Rows; ++row) {
             const Vector2* next = piece->Points + static_cast<std::ptrdiff_t>(row) * stride;
-            painter.Segments(last, next, changed);
+            painter.Segments(last, next);
             last = next;
         }
+    }
+    raster_.Flush();
+    for (int body = 1; body < stride; ++body) {
+        changed[body] = raster_.TakeChanged(body);
     }
     drawnTo_ = paths.Steps();
     return TileRegion(std::vector<QRect>(changed.begin() + 1, changed.begin() + stride), layer_.size());
@@ -343,7 +350,7 @@ void ViewRenderer::DrawOverlay(QPainter& painter, QSize size, const ViewState& s
     painter.setFont(face_.Font);
     for (const Mark& mark : plan.Marks) {
         if (const auto* sprite = std::get_if<Sprite>(&mark)) {
-            painter.drawImage(sprite->At, sprite->Image);
+            painter.drawImage(sprite->At, *sprite->Image);
         } else if (const auto* disc = std::get_if<LargeDisc>(&mark)) {
             PaintDisc(painter, disc->Box, disc->Fill, disc->Outline, disc->Ring, disc->Rim);
         } else if (const auto* text = std::get_if<BackedText>(&mark)) {
@@ -512,6 +519,7 @@ const ViewRenderer::Plan& ViewRenderer::PlanFor(QSize size, const ViewState& sta
 void ViewRenderer::MakePlan(QSize size, const ViewState& state, const PathStore& paths,
                             const ViewScene& scene) const {
     plan_.Marks.clear();
+    plan_.Held.clear();
     plan_.Area.clear();
     plan_.Region.reset();
     // Where it draws: antialiasing reaches a pixel past every edge.
@@ -549,7 +557,7 @@ void ViewRenderer::MakePlan(QSize size, const ViewState& state, const PathStore&
             const int reach = SpriteReach(r, ring);
             const QPointF corner(static_cast<double>(x - reach), static_cast<double>(y - reach));
             if (look == nullptr) {
-                plan_.Marks.emplace_back(Sprite{Disc(key), corner});
+                plan_.Marks.emplace_back(Sprite{&plan_.Held.emplace_back(Disc(key)), corner});
                 return;
             }
             if (look->SpriteRadius != r) {
@@ -561,7 +569,7 @@ void ViewRenderer::MakePlan(QSize size, const ViewState& state, const PathStore&
             if (sprite.isNull()) {
                 sprite = Disc(key);
             }
-            plan_.Marks.emplace_back(Sprite{sprite, corner});
+            plan_.Marks.emplace_back(Sprite{&sprite, corner});
             return;
         }
         plan_.Marks.emplace_back(LargeDisc{box, fill, outline, ring, rim});
@@ -616,7 +624,7 @@ void ViewRenderer::MakePlan(QSize size, const ViewState& state, const PathStore&
             covers(box);
             const QPoint corner(static_cast<int>(std::lround(x)) - LabelPad,
                                 static_cast<int>(std::lround(baseline - face.Ascent)) - LabelPad);
-            plan_.Marks.emplace_back(Sprite{label, QPointF(corner)});
+            plan_.Marks.emplace_back(Sprite{&label, QPointF(corner)});
         }
     }
     const double margin = std::max(4.0, face.Height / 2);

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -94,8 +95,9 @@ private:
 
     // What the overlay draws, in order, and where: worked out once for a state of the run, since a window
     // asks first where it will draw and then draws.
+    // The image is the plan's own (Held) or a body's look, both kept until the next plan.
     struct Sprite {
-        QImage Image;
+        const QImage* Image;
         QPointF At; // its top left corner
     };
     struct LargeDisc {
@@ -132,6 +134,7 @@ private:
     struct Plan {
         std::optional<PlanKey> Key;
         std::vector<Mark> Marks;
+        std::deque<QImage> Held; // images that no look keeps: a close pair's discs
         std::vector<QRect> Area;
         std::optional<QRegion> Region; // the area as tiles, once asked for
     };
