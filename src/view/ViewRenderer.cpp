@@ -159,6 +159,20 @@ int SpriteReach(double radius, double ring) {
     return static_cast<int>(std::ceil(radius + ring)) + 3;
 }
 
+// The smallest rectangle that holds every pixel of the image that is not wholly clear.
+QRect InkBounds(const QImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 0) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
 QFont TextFont(QSize size) {
     QFont font = QGuiApplication::font();
     font.setPixelSize(TextPixels(size));
@@ -472,7 +486,12 @@ std::vector<ViewRenderer::Look>& ViewRenderer::LooksFor(const ViewState& state, 
             const QString name = body <= scene.Names.size() && !scene.Names[body - 1].trimmed().isEmpty()
                                      ? scene.Names[body - 1].trimmed()
                                      : QString::number(body);
-            look.Label = Label(name, OutlineColour(BodyColour(body, true)).rgb(), face.Font);
+            const QImage& whole = Label(name, OutlineColour(BodyColour(body, true)).rgb(), face.Font);
+            look.LabelWidth = whole.width();
+            // Without the clear pixels around the text, which drawing would only blend to nothing.
+            const QRect ink = InkBounds(whole);
+            look.LabelOffset = ink.topLeft();
+            look.Label = ink.isEmpty() ? QImage() : whole.copy(ink);
         }
     }
     looksKey_ = std::move(key);
@@ -608,8 +627,8 @@ void ViewRenderer::MakePlan(QSize size, const ViewState& state, const PathStore&
         for (int body = 1; body <= paths.BodyCount(); ++body) {
             const QPointF at = transform.ToImage(InFrame(state, paths.Position(body), centre));
             const double r = DiscRadius(paths.Radius(body), transform.Zoom());
-            const QImage& label = looks[static_cast<std::size_t>(body)].Label;
-            const double width = label.width() - 2 * LabelPad;
+            const Look& look = looks[static_cast<std::size_t>(body)];
+            const double width = look.LabelWidth - 2 * LabelPad;
             // Beside the disc on its right, or on its left where the right has no room.
             double x = at.x() + r + gap;
             if (x + width > size.width() && at.x() - r - gap - width >= 0) {
@@ -624,7 +643,9 @@ void ViewRenderer::MakePlan(QSize size, const ViewState& state, const PathStore&
             covers(box);
             const QPoint corner(static_cast<int>(std::lround(x)) - LabelPad,
                                 static_cast<int>(std::lround(baseline - face.Ascent)) - LabelPad);
-            plan_.Marks.emplace_back(Sprite{&label, QPointF(corner)});
+            if (!look.Label.isNull()) {
+                plan_.Marks.emplace_back(Sprite{&look.Label, QPointF(corner + look.LabelOffset)});
+            }
         }
     }
     const double margin = std::max(4.0, face.Height / 2);

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -142,7 +143,10 @@ private:
     struct Look {
         QColor Fill;
         QColor Outline;
+        // The name's image cut to its ink, where that lies in the whole image, and the whole image's width.
         QImage Label;
+        QPoint LabelOffset;
+        int LabelWidth = 0;
         // Its disc and the rim beneath it at the sixteen places within a pixel, for a disc of this radius.
         double SpriteRadius = -1.0;
         std::array<QImage, 32> Sprites;
