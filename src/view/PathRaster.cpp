@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace nebulor {
@@ -69,16 +70,21 @@ inline void Deposit(QRgb& pixel, uint16_t& mark, int coverage, int body, QRgb co
         return;
     }
     const QRgb old = pixel;
+    if (owner != body) {
+        // Each channel (old * keep + colour * coverage + 127) / 255, red and blue side by side in one word:
+        // every sum is below 65536 - 256, where x / 255 is (x + 1 + x / 256) / 256.
+        const auto keep = static_cast<uint32_t>(255 - coverage);
+        const auto share = static_cast<uint32_t>(coverage);
+        uint32_t redBlue = (old & 0xFF00FFU) * keep + (colour & 0xFF00FFU) * share + 0x7F007FU;
+        uint32_t green = (old >> 8 & 0xFFU) * keep + (colour >> 8 & 0xFFU) * share + 0x7FU;
+        redBlue = (redBlue + 0x10001U + (redBlue >> 8 & 0xFF00FFU)) >> 8 & 0xFF00FFU;
+        green = (green + 1U + (green >> 8)) >> 8;
+        pixel = 0xFF000000U | redBlue | green << 8;
+        return;
+    }
     const int r = qRed(colour);
     const int g = qGreen(colour);
     const int b = qBlue(colour);
-    if (owner != body) {
-        const int keep = 255 - coverage;
-        pixel = qRgb((qRed(old) * keep + r * coverage + 127) / 255,
-                     (qGreen(old) * keep + g * coverage + 127) / 255,
-                     (qBlue(old) * keep + b * coverage + 127) / 255);
-        return;
-    }
     // The pixel holds what lay beneath blended with `before` of the colour; blending it with `coverage`
     // instead leaves the colour's difference to what lay beneath shrunk by (255 - coverage) / (255 - before).
     const int shrink = (255 - coverage) * Reciprocals[255 - before]; // in 65536ths, at most 65536
@@ -126,6 +132,19 @@ void PathRaster::DrawQueued(const Queued& segment) {
     changed |= DrawSegment(segment.Body, segment.Start, segment.End, segment.Colour, segment.Width);
 }
 
+namespace {
+
+// Asks for the cache lines from first to last, which are a line or two apart at most.
+template <typename T> void FetchSpan(const T* first, const T* last) {
+    constexpr std::uintptr_t Line = 64;
+    __builtin_prefetch(first, 1);
+    if (reinterpret_cast<std::uintptr_t>(first) / Line != reinterpret_cast<std::uintptr_t>(last) / Line) {
+        __builtin_prefetch(last, 1);
+    }
+}
+
+} // namespace
+
 void PathRaster::Fetch(const Queued& segment) const {
     const QPointF& a = segment.Start;
     const QPointF& b = segment.End;
@@ -143,10 +162,8 @@ void PathRaster::Fetch(const Queued& segment) const {
     const auto x1 = static_cast<std::size_t>(right);
     for (auto y = static_cast<std::size_t>(top); y <= static_cast<std::size_t>(bottom); ++y) {
         const std::size_t row = y * static_cast<std::size_t>(stride_);
-        __builtin_prefetch(pixels_ + row + x0, 1);
-        __builtin_prefetch(pixels_ + row + x1, 1);
-        __builtin_prefetch(marks_.data() + row + x0, 1);
-        __builtin_prefetch(marks_.data() + row + x1, 1);
+        FetchSpan(pixels_ + row + x0, pixels_ + row + x1);
+        FetchSpan(marks_.data() + row + x0, marks_.data() + row + x1);
     }
 }
 
