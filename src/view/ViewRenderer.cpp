@@ -73,10 +73,12 @@ bool BridgeFits(const Vector2* before, const Vector2& last, const Vector2& next,
 // under the body's disc. Seen from a chord 4 pixels long, an orbit 50 pixels across is 0.08 pixels away.
 class PathPainter {
 public:
+    // Queued segments (a tick's, scattered over the picture) have their pixels fetched ahead; a whole path
+    // drawn at once is at hand anyway.
     PathPainter(const ViewState& state, QSize size, const PathStore& paths, PathRaster& raster,
-                PerBody<QPointF>& ends)
+                PerBody<QPointF>& ends, bool queued)
         : state_(state), transform_(state, size), stride_(paths.Stride()), width_(PathWidth(state.Zoom)),
-          raster_(raster), ends_(ends) {
+          raster_(raster), ends_(ends), queued_(queued) {
         for (int body = 1; body < stride_; ++body) {
             colours_[body] = BodyColour(body, state.Names).rgb();
             const double least = std::clamp(DiscRadius(paths.Radius(body), state.Zoom), 1.0, 4.0);
@@ -107,7 +109,11 @@ public:
         if (way.x() * way.x() + way.y() * way.y() < leastSquared_[body]) {
             return;
         }
-        raster_.Queue(body, start, end, colours_[body], width_);
+        if (queued_) {
+            raster_.Queue(body, start, end, colours_[body], width_);
+        } else {
+            raster_.DrawSegment(body, start, end, colours_[body], width_);
+        }
         start = end;
     }
 
@@ -125,6 +131,7 @@ private:
     double width_;
     PathRaster& raster_;
     PerBody<QPointF>& ends_;
+    bool queued_;
     PerBody<QRgb> colours_{};
     PerBody<double> leastSquared_{}; // the shortest segment drawn, squared
 };
@@ -264,7 +271,7 @@ QRect ViewRenderer::RedrawPaths(const ViewState& state, const PathStore& paths) 
     const int stride = paths.Stride();
     const std::vector<PathPiece> pieces = paths.Pieces();
     ends_.fill(PathPainter::Unknown());
-    PathPainter painter(state, layer_.size(), paths, raster_, ends_);
+    PathPainter painter(state, layer_.size(), paths, raster_, ends_, false);
     // Body by body, which keeps each path's pixels at hand while it is drawn; a body drawn later lies over
     // one drawn earlier.
     for (int body = 1; body < stride; ++body) {
@@ -303,10 +310,6 @@ QRect ViewRenderer::RedrawPaths(const ViewState& state, const PathStore& paths) 
             lastStep = piece.FirstStep + piece.Rows - 1;
         }
     }
-    raster_.Flush();
-    for (int body = 1; body < stride; ++body) {
-        raster_.TakeChanged(body);
-    }
     return layer_.rect();
 }
 
@@ -325,7 +328,7 @@ QRegion ViewRenderer::DrawStepsSince(const ViewState& state, const PathStore& pa
         }
     }
     const int stride = paths.Stride();
-    PathPainter painter(state, layer_.size(), paths, raster_, ends_);
+    PathPainter painter(state, layer_.size(), paths, raster_, ends_, true);
     // Body by body: a tick's bodies lie far apart, and the box around them all would be most of the window.
     PerBody<QRect> changed{};
     const Vector2* last = piece->Points + static_cast<std::ptrdiff_t>(drawnTo_ - piece->FirstStep) * stride;
