@@ -163,7 +163,8 @@ void FeedAgainstBareSteps(benchmark::State& bench) {
 
 // One tick at speed 100 in the view, as a window would show it: the steps, the new segments on the path
 // layer, and only what changed brought to the screen's image: the layer where paths or bodies changed, the
-// bodies with their names over it, in the centre-of-mass frame. Against TickBare: the steps alone.
+// bodies with their names over it, in the centre-of-mass frame; at 1:1 as the window opens (0), or fitted
+// (1). Against TickBare: the steps alone.
 void TickInView(benchmark::State& bench) {
     SceneRun scene;
     PathStore paths;
@@ -172,7 +173,9 @@ void TickInView(benchmark::State& bench) {
     state.Trails = true;
     state.Names = true;
     state.CentreOfMass = true;
-    state = Fitted(state, Frame, paths);
+    if (bench.range(0) == 1) {
+        state = Fitted(state, Frame, paths);
+    }
     ViewRenderer renderer;
     QImage screen(Frame, QImage::Format_RGB32);
     const ViewScene viewScene{scene.names, nullptr, u'.'};
@@ -206,7 +209,7 @@ void TickBare(benchmark::State& bench) {
 
 BENCHMARK(FitAndRedrawAfterLongRun)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(FeedAgainstBareSteps)->Arg(100000)->Iterations(5)->Unit(benchmark::kSecond);
-BENCHMARK(TickInView)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(TickInView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(TickBare)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace nebulor {
@@ -69,16 +70,21 @@ inline void Deposit(QRgb& pixel, uint16_t& mark, int coverage, int body, QRgb co
         return;
     }
     const QRgb old = pixel;
+    if (owner != body) {
+        // Each channel (old * keep + colour * coverage + 127) / 255, red and blue side by side in one word:
+        // every sum is below 65536 - 256, where x / 255 is (x + 1 + x / 256) / 256.
+        const auto keep = static_cast<uint32_t>(255 - coverage);
+        const auto share = static_cast<uint32_t>(coverage);
+        uint32_t redBlue = (old & 0xFF00FFU) * keep + (colour & 0xFF00FFU) * share + 0x7F007FU;
+        uint32_t green = (old >> 8 & 0xFFU) * keep + (colour >> 8 & 0xFFU) * share + 0x7FU;
+        redBlue = (redBlue + 0x10001U + (redBlue >> 8 & 0xFF00FFU)) >> 8 & 0xFF00FFU;
+        green = (green + 1U + (green >> 8)) >> 8;
+        pixel = 0xFF000000U | redBlue | green << 8;
+        return;
+    }
     const int r = qRed(colour);
     const int g = qGreen(colour);
     const int b = qBlue(colour);
-    if (owner != body) {
-        const int keep = 255 - coverage;
-        pixel = qRgb((qRed(old) * keep + r * coverage + 127) / 255,
-                     (qGreen(old) * keep + g * coverage + 127) / 255,
-                     (qBlue(old) * keep + b * coverage + 127) / 255);
-        return;
-    }
     // The pixel holds what lay beneath blended with `before` of the colour; blending it with `coverage`
     // instead leaves the colour's difference to what lay beneath shrunk by (255 - coverage) / (255 - before).
     const int shrink = (255 - coverage) * Reciprocals[255 - before]; // in 65536ths, at most 65536
@@ -94,6 +100,71 @@ void PathRaster::Begin(QImage& image) {
     height_ = image.height();
     stride_ = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     marks_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_), 0);
+    queued_ = 0;
+    changed_.fill(QRect());
+}
+
+void PathRaster::Queue(int body, const QPointF& start, const QPointF& end, QRgb colour, double width) {
+    if (queued_ == QueueLength) {
+        DrawQueued(queue_[queueFirst_]);
+        queueFirst_ = (queueFirst_ + 1) % QueueLength;
+        --queued_;
+    }
+    Queued& segment = queue_[(queueFirst_ + queued_) % QueueLength];
+    segment = {body, start, end, colour, width};
+    ++queued_;
+    Fetch(segment);
+}
+
+void PathRaster::Flush() {
+    for (; queued_ > 0; --queued_) {
+        DrawQueued(queue_[queueFirst_]);
+        queueFirst_ = (queueFirst_ + 1) % QueueLength;
+    }
+}
+
+QRect PathRaster::TakeChanged(int body) {
+    return std::exchange(changed_[static_cast<std::size_t>(body)], QRect());
+}
+
+void PathRaster::DrawQueued(const Queued& segment) {
+    QRect& changed = changed_[static_cast<std::size_t>(segment.Body)];
+    changed |= DrawSegment(segment.Body, segment.Start, segment.End, segment.Colour, segment.Width);
+}
+
+namespace {
+
+// Asks for the cache lines from first to last, which are a line or two apart at most.
+template <typename T> void FetchSpan(const T* first, const T* last) {
+    constexpr std::uintptr_t Line = 64;
+    __builtin_prefetch(first, 1);
+    if (reinterpret_cast<std::uintptr_t>(first) / Line != reinterpret_cast<std::uintptr_t>(last) / Line) {
+        __builtin_prefetch(last, 1);
+    }
+}
+
+} // namespace
+
+void PathRaster::Fetch(const Queued& segment) const {
+    const QPointF& a = segment.Start;
+    const QPointF& b = segment.End;
+    const double reach = segment.Width + 2.0;
+    const double left = std::max(0.0, std::min(a.x(), b.x()) - reach);
+    const double right = std::min(width_ - 1.0, std::max(a.x(), b.x()) + reach);
+    const double top = std::max(0.0, std::min(a.y(), b.y()) - reach);
+    const double bottom = std::min(height_ - 1.0, std::max(a.y(), b.y()) + reach);
+    // A long segment (or one with an end that is no number) is left to be fetched as it is drawn.
+    constexpr double Farthest = 32.0;
+    if (!(right >= left && bottom >= top && right - left <= Farthest && bottom - top <= Farthest)) {
+        return;
+    }
+    const auto x0 = static_cast<std::size_t>(left);
+    const auto x1 = static_cast<std::size_t>(right);
+    for (auto y = static_cast<std::size_t>(top); y <= static_cast<std::size_t>(bottom); ++y) {
+        const std::size_t row = y * static_cast<std::size_t>(stride_);
+        FetchSpan(pixels_ + row + x0, pixels_ + row + x1);
+        FetchSpan(marks_.data() + row + x0, marks_.data() + row + x1);
+    }
 }
 
 QRect PathRaster::DrawSegment(int body, const QPointF& start, const QPointF& end, QRgb colour, double width) {
@@ -153,6 +224,14 @@ QRect PathRaster::DrawSegment(int body, const QPointF& start, const QPointF& end
     uint16_t* const marks = marks_.data();
     const std::size_t alongStep = steep ? static_cast<std::size_t>(stride_) : 1;
     const std::size_t acrossStep = steep ? 1 : static_cast<std::size_t>(stride_);
+    // A pixel wholly inside the line and already wholly this body's stays as it is.
+    const auto solid = static_cast<uint16_t>(body << 8 | 0xFF);
+    const auto edge = [&](std::size_t index, double share) {
+        const int coverage = coverageOf(share);
+        if (coverage > 0) {
+            Deposit(pixels[index], marks[index], coverage, body, colour);
+        }
+    };
     for (int along = first; along <= last; ++along) {
         const double centre = acrossA + slope * (along + 0.5 - alongA);
         const double top = centre - half;
@@ -161,21 +240,33 @@ QRect PathRaster::DrawSegment(int body, const QPointF& start, const QPointF& end
         const int bottomPixel = floorOf(bottom);
         const int nearest = std::max(0, topPixel);
         const int farthest = std::min(acrossLimit - 1, bottomPixel);
-        std::size_t index = along * alongStep + nearest * acrossStep;
-        for (int across = nearest; across <= farthest; ++across, index += acrossStep) {
-            // Whole pixels inside the line, a share at its two edges.
-            int coverage = 255;
-            if (across == topPixel) {
-                coverage = coverageOf(std::min(across + 1.0, bottom) - top);
-            } else if (across == bottomPixel) {
-                coverage = coverageOf(bottom - across);
-            }
-            if (coverage > 0) {
-                Deposit(pixels[index], marks[index], coverage, body, colour);
-            }
-        }
         low = std::min(low, nearest);
         high = std::max(high, farthest);
+        if (nearest > farthest) {
+            continue;
+        }
+        const std::size_t row = along * alongStep;
+        // Whole pixels inside the line, a share at its two edges.
+        if (topPixel == bottomPixel) {
+            edge(row + nearest * acrossStep, bottom - top);
+            continue;
+        }
+        int across = nearest;
+        if (across == topPixel) {
+            edge(row + across * acrossStep, topPixel + 1.0 - top);
+            ++across;
+        }
+        const int lastSolid = std::min(farthest, bottomPixel - 1);
+        for (std::size_t index = row + across * acrossStep; across <= lastSolid;
+             ++across, index += acrossStep) {
+            if (marks[index] != solid) {
+                marks[index] = solid;
+                pixels[index] = colour;
+            }
+        }
+        if (across <= farthest) {
+            edge(row + across * acrossStep, bottom - bottomPixel);
+        }
     }
     if (low > high) {
         return {};

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRgb>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +31,29 @@ public:
     // end that is not finite draws nothing. Returns the pixels it may have changed.
     QRect DrawSegment(int body, const QPointF& start, const QPointF& end, QRgb colour, double width);
 
+    // The same segment, drawn a few segments later, in the order queued: its pixels are asked of memory now
+    // and have arrived by the time it is drawn. A path comes back to a place after thousands of other
+    // segments, so its pixels are seldom in the cache, and waiting for them one after another costs more than
+    // all the rest. What a body's segments changed gathers until TakeChanged.
+    void Queue(int body, const QPointF& start, const QPointF& end, QRgb colour, double width);
+    // Draws every segment still queued.
+    void Flush();
+    // The pixels that body's segments drawn since the last call may have changed.
+    QRect TakeChanged(int body);
+
 private:
+    struct Queued {
+        int Body;
+        QPointF Start;
+        QPointF End;
+        QRgb Colour;
+        double Width;
+    };
+    static constexpr int QueueLength = 8;
+
+    void Fetch(const Queued& segment) const;
+    void DrawQueued(const Queued& segment);
+
     QRgb* pixels_ = nullptr;
     int width_ = 0;
     int height_ = 0;
@@ -38,6 +61,10 @@ private:
     // For each pixel, the body whose path last covered it (high byte, 0 for none) and how much of the pixel
     // that path covers (low byte, 0 to 255): one load tells whether a deposit changes anything.
     std::vector<uint16_t> marks_;
+    std::array<Queued, QueueLength> queue_{};
+    int queueFirst_ = 0;
+    int queued_ = 0;
+    std::array<QRect, 256> changed_{};
 };
 
 } // namespace nebulor

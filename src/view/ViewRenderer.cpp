@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 namespace nebulor {
 
@@ -72,10 +73,12 @@ bool BridgeFits(const Vector2* before, const Vector2& last, const Vector2& next,
 // under the body's disc. Seen from a chord 4 pixels long, an orbit 50 pixels across is 0.08 pixels away.
 class PathPainter {
 public:
+    // Queued segments (a tick's, scattered over the picture) have their pixels fetched ahead; a whole path
+    // drawn at once is at hand anyway.
     PathPainter(const ViewState& state, QSize size, const PathStore& paths, PathRaster& raster,
-                PerBody<QPointF>& ends)
+                PerBody<QPointF>& ends, bool queued)
         : state_(state), transform_(state, size), stride_(paths.Stride()), width_(PathWidth(state.Zoom)),
-          raster_(raster), ends_(ends) {
+          raster_(raster), ends_(ends), queued_(queued) {
         for (int body = 1; body < stride_; ++body) {
             colours_[body] = BodyColour(body, state.Names).rgb();
             const double least = std::clamp(DiscRadius(paths.Radius(body), state.Zoom), 1.0, 4.0);
@@ -85,14 +88,14 @@ public:
 
     Vector2 Point(const Vector2* row, int body) const { return InFrame(state_, row[body], row[0]); }
 
-    // What each body's segment changed goes to changed[body].
-    void Segments(const Vector2* from, const Vector2* to, PerBody<QRect>& changed) {
+    void Segments(const Vector2* from, const Vector2* to) {
         for (int body = 1; body < stride_; ++body) {
-            changed[body] |= Segment(body, Point(from, body), Point(to, body));
+            Segment(body, Point(from, body), Point(to, body));
         }
     }
 
-    QRect Segment(int body, const Vector2& from, const Vector2& to) {
+    // Queued on the raster, which draws it a little later; what it changed is taken from there.
+    void Segment(int body, const Vector2& from, const Vector2& to) {
         const QPointF end = transform_.ToImage(to);
         QPointF& start = ends_[body];
         if (!Finite(start)) {
@@ -100,15 +103,18 @@ public:
         }
         if (!Finite(end) || !Finite(start)) {
             start = end;
-            return {};
+            return;
         }
         const QPointF way = end - start;
         if (way.x() * way.x() + way.y() * way.y() < leastSquared_[body]) {
-            return {};
+            return;
         }
-        const QRect changed = raster_.DrawSegment(body, start, end, colours_[body], width_);
+        if (queued_) {
+            raster_.Queue(body, start, end, colours_[body], width_);
+        } else {
+            raster_.DrawSegment(body, start, end, colours_[body], width_);
+        }
         start = end;
-        return changed;
     }
 
     // The body's path breaks here: its next segment begins where that step left it.
@@ -125,6 +131,7 @@ private:
     double width_;
     PathRaster& raster_;
     PerBody<QPointF>& ends_;
+    bool queued_;
     PerBody<QRgb> colours_{};
     PerBody<double> leastSquared_{}; // the shortest segment drawn, squared
 };
@@ -157,6 +164,20 @@ void PaintDisc(QPainter& painter, const QRectF& box, const QColor& fill, const Q
 // Half a disc's image, less its middle pixel: room for the disc, its ring and the antialiasing around them.
 int SpriteReach(double radius, double ring) {
     return static_cast<int>(std::ceil(radius + ring)) + 3;
+}
+
+// The smallest rectangle that holds every pixel of the image that is not wholly clear.
+QRect InkBounds(const QImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 0) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
 }
 
 QFont TextFont(QSize size) {
@@ -250,7 +271,7 @@ QRect ViewRenderer::RedrawPaths(const ViewState& state, const PathStore& paths) 
     const int stride = paths.Stride();
     const std::vector<PathPiece> pieces = paths.Pieces();
     ends_.fill(PathPainter::Unknown());
-    PathPainter painter(state, layer_.size(), paths, raster_, ends_);
+    PathPainter painter(state, layer_.size(), paths, raster_, ends_, false);
     // Body by body, which keeps each path's pixels at hand while it is drawn; a body drawn later lies over
     // one drawn earlier.
     for (int body = 1; body < stride; ++body) {
@@ -307,7 +328,7 @@ QRegion ViewRenderer::DrawStepsSince(const ViewState& state, const PathStore& pa
         }
     }
     const int stride = paths.Stride();
-    PathPainter painter(state, layer_.size(), paths, raster_, ends_);
+    PathPainter painter(state, layer_.size(), paths, raster_, ends_, true);
     // Body by body: a tick's bodies lie far apart, and the box around them all would be most of the window.
     PerBody<QRect> changed{};
     const Vector2* last = piece->Points + static_cast<std::ptrdiff_t>(drawnTo_ - piece->FirstStep) * stride;
@@ -315,9 +336,13 @@ QRegion ViewRenderer::DrawStepsSince(const ViewState& state, const PathStore& pa
     for (; piece != pieces.end(); ++piece, row = 0) {
         for (; row < piece->Rows; ++row) {
             const Vector2* next = piece->Points + static_cast<std::ptrdiff_t>(row) * stride;
-            painter.Segments(last, next, changed);
+            painter.Segments(last, next);
             last = next;
         }
+    }
+    raster_.Flush();
+    for (int body = 1; body < stride; ++body) {
+        changed[body] = raster_.TakeChanged(body);
     }
     drawnTo_ = paths.Steps();
     return TileRegion(std::vector<QRect>(changed.begin() + 1, changed.begin() + stride), layer_.size());
@@ -335,18 +360,46 @@ void ViewRenderer::Render(QImage& image, const ViewState& state, const PathStore
 
 void ViewRenderer::DrawOverlay(QPainter& painter, QSize size, const ViewState& state, const PathStore& paths,
                                const ViewScene& scene) const {
+    const Plan& plan = PlanFor(size, state, paths, scene);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    Overlay(&painter, nullptr, size, state, paths, scene);
+    painter.setFont(face_.Font);
+    for (const Mark& mark : plan.Marks) {
+        if (const auto* sprite = std::get_if<Sprite>(&mark)) {
+            painter.drawImage(sprite->At, *sprite->Image);
+        } else if (const auto* disc = std::get_if<LargeDisc>(&mark)) {
+            PaintDisc(painter, disc->Box, disc->Fill, disc->Outline, disc->Ring, disc->Rim);
+        } else if (const auto* text = std::get_if<BackedText>(&mark)) {
+            painter.setFont(text->Face);
+            painter.fillRect(text->Backing, Colour(TextBacking));
+            painter.setPen(Colour(text->Ink));
+            painter.drawText(text->Box, text->Flags, text->Text);
+        } else if (const auto* stroke = std::get_if<Stroke>(&mark)) {
+            painter.setPen(QPen(Colour(ScaleInk), 2.0, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(stroke->From, stroke->To);
+        }
+    }
     painter.restore();
 }
 
 QRegion ViewRenderer::OverlayArea(QSize size, const ViewState& state, const PathStore& paths,
                                   const ViewScene& scene) const {
-    std::vector<QRect> area;
-    Overlay(nullptr, &area, size, state, paths, scene);
-    return TileRegion(area, size);
+    const Plan& plan = PlanFor(size, state, paths, scene);
+    if (!plan.Region) {
+        plan_.Region = TileRegion(plan.Area, size);
+    }
+    return *plan.Region;
+}
+
+std::size_t ViewRenderer::DiscHash::operator()(const DiscKey& key) const {
+    std::size_t hash = std::hash<double>()(key.Radius);
+    for (const std::size_t part : {std::size_t{key.Fill}, std::size_t{key.Outline},
+                                   std::hash<double>()(key.Ring), static_cast<std::size_t>(key.QuarterX),
+                                   static_cast<std::size_t>(key.QuarterY), std::size_t{key.Rim}}) {
+        hash = hash * 0x9E3779B97F4A7C15ULL + part;
+    }
+    return hash;
 }
 
 const QImage& ViewRenderer::Disc(const DiscKey& key) const {
@@ -406,19 +459,101 @@ const QImage& ViewRenderer::Label(const QString& name, QRgb ink, const QFont& fo
     return labels_.emplace(key, std::move(label)).first->second;
 }
 
-void ViewRenderer::Overlay(QPainter* painter, std::vector<QRect>* area, QSize size, const ViewState& state,
-                           const PathStore& paths, const ViewScene& scene) const {
-    // What is drawn, or only where: antialiasing reaches a pixel past every edge.
-    const auto covers = [&](const QRectF& box) {
-        if (area != nullptr) {
-            area->push_back(box.toAlignedRect().adjusted(-2, -2, 2, 2));
+const ViewRenderer::Face& ViewRenderer::FaceFor(QSize size) const {
+    std::pair<QFont, int> key(QGuiApplication::font(), TextPixels(size));
+    if (!faceKey_ || *faceKey_ != key) {
+        face_.Font = TextFont(size);
+        const QFontMetricsF metrics(face_.Font);
+        face_.Ascent = metrics.ascent();
+        face_.Descent = metrics.descent();
+        face_.Height = metrics.height();
+        face_.LineSpacing = metrics.lineSpacing();
+        face_.AverageCharWidth = metrics.averageCharWidth();
+        faceKey_ = std::move(key);
+    }
+    return face_;
+}
+
+std::vector<ViewRenderer::Look>& ViewRenderer::LooksFor(const ViewState& state, const PathStore& paths,
+                                                        const ViewScene& scene, const Face& face) const {
+    LooksKey key{scene.Names, state.Names, paths.BodyCount(), face.Font};
+    if (looksKey_ && *looksKey_ == key) {
+        return looks_;
+    }
+    looks_.assign(static_cast<std::size_t>(paths.BodyCount()) + 1, Look{});
+    for (int body = 1; body <= paths.BodyCount(); ++body) {
+        Look& look = looks_[static_cast<std::size_t>(body)];
+        look.Fill = BodyColour(body, state.Names);
+        look.Outline = OutlineColour(look.Fill);
+        if (state.Names) {
+            const QString name = body <= scene.Names.size() && !scene.Names[body - 1].trimmed().isEmpty()
+                                     ? scene.Names[body - 1].trimmed()
+                                     : QString::number(body);
+            const QImage& whole = Label(name, OutlineColour(BodyColour(body, true)).rgb(), face.Font);
+            look.LabelWidth = whole.width();
+            // Without the clear pixels around the text, which drawing would only blend to nothing.
+            const QRect ink = InkBounds(whole);
+            look.LabelOffset = ink.topLeft();
+            look.Label = ink.isEmpty() ? QImage() : whole.copy(ink);
         }
+    }
+    looksKey_ = std::move(key);
+    return looks_;
+}
+
+const ViewRenderer::Plan& ViewRenderer::PlanFor(QSize size, const ViewState& state, const PathStore& paths,
+                                                const ViewScene& scene) const {
+    const bool halted = scene.Halt != nullptr && !scene.Halt->IsEmpty();
+    const auto samePairs = [&](const std::vector<ClosePair>& kept) {
+        if (!halted) {
+            return kept.empty();
+        }
+        return std::equal(kept.begin(), kept.end(), scene.Halt->begin(), scene.Halt->end(),
+                          [](const ClosePair& a, const ClosePair& b) {
+                              return a.First == b.First && a.Second == b.Second &&
+                                     a.FirstAt.x == b.FirstAt.x && a.FirstAt.y == b.FirstAt.y &&
+                                     a.SecondAt.x == b.SecondAt.x && a.SecondAt.y == b.SecondAt.y;
+                          });
+    };
+    const auto sameView = [](const ViewState& a, const ViewState& b) {
+        return a.Trails == b.Trails && a.Names == b.Names && a.CentreOfMass == b.CentreOfMass &&
+               a.Scale == b.Scale && a.Zoom == b.Zoom && a.Pan.x == b.Pan.x && a.Pan.y == b.Pan.y;
+    };
+    const std::optional<PlanKey>& key = plan_.Key;
+    if (key && key->Size == size && sameView(key->State, state) && key->Generation == paths.Generation() &&
+        key->Steps == paths.Steps() && key->Names == scene.Names && samePairs(key->Halt) &&
+        key->DecimalSeparator == scene.DecimalSeparator && key->Font == QGuiApplication::font()) {
+        return plan_;
+    }
+    MakePlan(size, state, paths, scene);
+    plan_.Key = PlanKey{size,
+                        state,
+                        paths.Generation(),
+                        paths.Steps(),
+                        scene.Names,
+                        halted ? std::vector<ClosePair>(scene.Halt->begin(), scene.Halt->end())
+                               : std::vector<ClosePair>{},
+                        scene.DecimalSeparator,
+                        QGuiApplication::font()};
+    return plan_;
+}
+
+void ViewRenderer::MakePlan(QSize size, const ViewState& state, const PathStore& paths,
+                            const ViewScene& scene) const {
+    plan_.Marks.clear();
+    plan_.Held.clear();
+    plan_.Area.clear();
+    plan_.Region.reset();
+    // Where it draws: antialiasing reaches a pixel past every edge.
+    const auto covers = [&](const QRectF& box) {
+        plan_.Area.push_back(box.toAlignedRect().adjusted(-2, -2, 2, 2));
     };
     const ViewTransform transform(state, size);
     const Vector2& centre = paths.CentreOfMass();
     const QRectF image(QPointF(0, 0), QSizeF(size));
+    // A body's own disc is kept with its look (`look`), a close pair's red one among the others.
     const auto disc = [&](const Vector2& position, int32_t radius, const QColor& fill, const QColor& outline,
-                          double ring, bool rim) {
+                          double ring, bool rim, Look* look) {
         const QPointF at = transform.ToImage(InFrame(state, position, centre));
         const double r = DiscRadius(radius, transform.Zoom());
         const QRectF box(at.x() - r, at.y() - r, 2 * r, 2 * r);
@@ -428,9 +563,6 @@ void ViewRenderer::Overlay(QPainter* painter, std::vector<QRect>* area, QSize si
             return;
         }
         covers(outer & image);
-        if (painter == nullptr) {
-            return;
-        }
         if (r + ring <= LargestSprite) {
             // A quarter of a pixel is as near as the eye can tell a disc's place.
             const long quarterX = std::lround(at.x() * 4);
@@ -445,18 +577,33 @@ void ViewRenderer::Overlay(QPainter* painter, std::vector<QRect>* area, QSize si
                               static_cast<int>(quarterY - 4 * y),
                               rim};
             const int reach = SpriteReach(r, ring);
-            painter->drawImage(QPointF(static_cast<double>(x - reach), static_cast<double>(y - reach)),
-                               Disc(key));
+            const QPointF corner(static_cast<double>(x - reach), static_cast<double>(y - reach));
+            if (look == nullptr) {
+                plan_.Marks.emplace_back(Sprite{&plan_.Held.emplace_back(Disc(key)), corner});
+                return;
+            }
+            if (look->SpriteRadius != r) {
+                look->Sprites.fill(QImage());
+                look->SpriteRadius = r;
+            }
+            QImage& sprite =
+                look->Sprites[static_cast<std::size_t>(rim ? 16 : 0) + key.QuarterY * 4 + key.QuarterX];
+            if (sprite.isNull()) {
+                sprite = Disc(key);
+            }
+            plan_.Marks.emplace_back(Sprite{&sprite, corner});
             return;
         }
-        PaintDisc(*painter, box, fill, outline, ring, rim);
+        plan_.Marks.emplace_back(LargeDisc{box, fill, outline, ring, rim});
     };
+    const Face& face = FaceFor(size);
+    std::vector<Look>& looks = LooksFor(state, paths, scene, face);
     const bool halted = scene.Halt != nullptr && !scene.Halt->IsEmpty();
     // The rims first, so that none cuts into a disc.
     for (const bool rim : {true, false}) {
         for (int body = 1; body <= paths.BodyCount(); ++body) {
-            const QColor fill = BodyColour(body, state.Names);
-            disc(paths.Position(body), paths.Radius(body), fill, OutlineColour(fill), 0.0, rim);
+            Look& look = looks[static_cast<std::size_t>(body)];
+            disc(paths.Position(body), paths.Radius(body), look.Fill, look.Outline, 0.0, rim, &look);
         }
     }
     if (halted) {
@@ -464,87 +611,71 @@ void ViewRenderer::Overlay(QPainter* painter, std::vector<QRect>* area, QSize si
         const QColor red = Colour(HaltRed);
         for (const bool rim : {true, false}) {
             for (const ClosePair& pair : *scene.Halt) {
-                disc(pair.FirstAt, paths.Radius(pair.First), red, OutlineColour(red), 4.0, rim);
-                disc(pair.SecondAt, paths.Radius(pair.Second), red, OutlineColour(red), 4.0, rim);
+                disc(pair.FirstAt, paths.Radius(pair.First), red, OutlineColour(red), 4.0, rim, nullptr);
+                disc(pair.SecondAt, paths.Radius(pair.Second), red, OutlineColour(red), 4.0, rim, nullptr);
             }
         }
     }
-    const QFont font = TextFont(size);
-    const QFontMetricsF metrics(font);
-    if (painter != nullptr) {
-        painter->setFont(font);
-    }
     // Text with a backing that keeps it legible over paths; `box` is where it goes, `flags` how.
-    const auto backedText = [&](const QFont& face, const QRectF& box, int flags, const QString& text,
+    const auto backedText = [&](const QFont& font, const QRectF& box, int flags, const QString& text,
                                 QRgb ink) {
-        const QRectF used = QFontMetricsF(face).boundingRect(box, flags, text);
-        const double pad = metrics.height() / 6.0;
+        const QRectF used = QFontMetricsF(font).boundingRect(box, flags, text);
+        const double pad = face.Height / 6.0;
         const QRectF backing = used.adjusted(-pad, -pad / 2, pad, pad / 2);
         covers(backing);
-        if (painter != nullptr) {
-            painter->setFont(face);
-            painter->fillRect(backing, Colour(TextBacking));
-            painter->setPen(Colour(ink));
-            painter->drawText(box, flags, text);
-        }
+        plan_.Marks.emplace_back(BackedText{font, box, backing, flags, text, ink});
     };
     if (state.Names) {
-        const double gap = metrics.averageCharWidth() / 2 + 1;
+        const double gap = face.AverageCharWidth / 2 + 1;
         for (int body = 1; body <= paths.BodyCount(); ++body) {
-            const QString name = body <= scene.Names.size() && !scene.Names[body - 1].trimmed().isEmpty()
-                                     ? scene.Names[body - 1].trimmed()
-                                     : QString::number(body);
             const QPointF at = transform.ToImage(InFrame(state, paths.Position(body), centre));
             const double r = DiscRadius(paths.Radius(body), transform.Zoom());
-            // The kept image's width: shaping the text anew at every tick would cost more than the rest.
-            const QImage& label = Label(name, OutlineColour(BodyColour(body, true)).rgb(), font);
-            const double width = label.width() - 2 * LabelPad;
+            const Look& look = looks[static_cast<std::size_t>(body)];
+            const double width = look.LabelWidth - 2 * LabelPad;
             // Beside the disc on its right, or on its left where the right has no room.
             double x = at.x() + r + gap;
             if (x + width > size.width() && at.x() - r - gap - width >= 0) {
                 x = at.x() - r - gap - width;
             }
-            const double baseline = at.y() + (metrics.ascent() - metrics.descent()) / 2;
-            const QRectF box(x - LabelPad - 1, baseline - metrics.ascent() - LabelPad - 1,
-                             width + 2 * LabelPad + 2, metrics.height() + 2 * LabelPad + 2);
+            const double baseline = at.y() + (face.Ascent - face.Descent) / 2;
+            const QRectF box(x - LabelPad - 1, baseline - face.Ascent - LabelPad - 1,
+                             width + 2 * LabelPad + 2, face.Height + 2 * LabelPad + 2);
             if (!box.intersects(image)) {
                 continue;
             }
             covers(box);
-            if (painter != nullptr) {
-                const QPoint corner(static_cast<int>(std::lround(x)) - LabelPad,
-                                    static_cast<int>(std::lround(baseline - metrics.ascent())) - LabelPad);
-                painter->drawImage(corner, label);
+            const QPoint corner(static_cast<int>(std::lround(x)) - LabelPad,
+                                static_cast<int>(std::lround(baseline - face.Ascent)) - LabelPad);
+            if (!look.Label.isNull()) {
+                plan_.Marks.emplace_back(Sprite{&look.Label, QPointF(corner + look.LabelOffset)});
             }
         }
     }
-    const double margin = std::max(4.0, metrics.height() / 2);
+    const double margin = std::max(4.0, face.Height / 2);
     double bottom = size.height() - margin;
     if (state.Scale) {
         const QString corner =
             StepLine(paths.Steps()) + QLatin1Char('\n') + TimeLine(paths.Steps(), scene.DecimalSeparator);
         const QRectF cornerBox(margin, margin, size.width() - 2 * margin, bottom - margin);
-        backedText(font, cornerBox, Qt::AlignRight | Qt::AlignBottom, corner, ScaleInk);
+        backedText(face.Font, cornerBox, Qt::AlignRight | Qt::AlignBottom, corner, ScaleInk);
         const double longest = std::clamp(size.width() / 6.0, 60.0, 240.0);
         const double length = ScaleLength(transform.Zoom(), longest);
         const double bar = length * transform.Zoom();
-        const double y = bottom - metrics.descent();
-        const double tick = metrics.height() / 3;
+        const double y = bottom - face.Descent;
+        const double tick = face.Height / 3;
         const QString label = LengthInWords(length, scene.DecimalSeparator);
-        const QRectF labelBox(margin, margin, std::max(bar, metrics.horizontalAdvance(label)),
+        const QRectF labelBox(margin, margin,
+                              std::max(bar, QFontMetricsF(face.Font).horizontalAdvance(label)),
                               y - tick - margin - 2);
-        backedText(font, labelBox, Qt::AlignLeft | Qt::AlignBottom, label, ScaleInk);
+        backedText(face.Font, labelBox, Qt::AlignLeft | Qt::AlignBottom, label, ScaleInk);
         covers(QRectF(margin - 1, y - tick - 1, bar + 2, tick + 2));
-        if (painter != nullptr) {
-            painter->setPen(QPen(Colour(ScaleInk), 2.0, Qt::SolidLine, Qt::FlatCap));
-            painter->drawLine(QPointF(margin, y), QPointF(margin + bar, y));
-            painter->drawLine(QPointF(margin, y - tick), QPointF(margin, y));
-            painter->drawLine(QPointF(margin + bar, y - tick), QPointF(margin + bar, y));
-        }
-        bottom -= 2 * metrics.lineSpacing() + margin;
+        plan_.Marks.emplace_back(Stroke{QPointF(margin, y), QPointF(margin + bar, y)});
+        plan_.Marks.emplace_back(Stroke{QPointF(margin, y - tick), QPointF(margin, y)});
+        plan_.Marks.emplace_back(Stroke{QPointF(margin + bar, y - tick), QPointF(margin + bar, y)});
+        bottom -= 2 * face.LineSpacing + margin;
     }
     if (halted) {
-        QFont bold = font;
+        QFont bold = face.Font;
         bold.setBold(true);
         const QRectF box(margin, margin, size.width() - 2 * margin, bottom - margin);
         backedText(bold, box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,

@@ -9,17 +9,27 @@
 #include "view/ViewState.h"
 
 #include <QChar>
+#include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPoint>
+#include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QRegion>
 #include <QSize>
+#include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <variant>
 #include <vector>
 
 class QPainter;
@@ -84,16 +94,93 @@ private:
         bool operator==(const LayerKey&) const = default;
     };
 
-    // Draws the overlay with painter, or only adds where it would draw to area, whichever is given.
-    void Overlay(QPainter* painter, std::vector<QRect>* area, QSize size, const ViewState& state,
-                 const PathStore& paths, const ViewScene& scene) const;
+    // What the overlay draws, in order, and where: worked out once for a state of the run, since a window
+    // asks first where it will draw and then draws.
+    // The image is the plan's own (Held) or a body's look, both kept until the next plan.
+    struct Sprite {
+        const QImage* Image;
+        QPointF At; // its top left corner
+    };
+    struct LargeDisc {
+        QRectF Box;
+        QColor Fill;
+        QColor Outline;
+        double Ring;
+        bool Rim;
+    };
+    struct BackedText {
+        QFont Face;
+        QRectF Box;
+        QRectF Backing;
+        int Flags;
+        QString Text;
+        QRgb Ink;
+    };
+    struct Stroke {
+        QPointF From;
+        QPointF To;
+    };
+    using Mark = std::variant<Sprite, LargeDisc, BackedText, Stroke>;
+    // What the overlay was planned for.
+    struct PlanKey {
+        QSize Size;
+        ViewState State;
+        uint64_t Generation;
+        int64_t Steps;
+        QStringList Names;
+        std::vector<ClosePair> Halt;
+        QChar DecimalSeparator;
+        QFont Font;
+    };
+    struct Plan {
+        std::optional<PlanKey> Key;
+        std::vector<Mark> Marks;
+        std::deque<QImage> Held; // images that no look keeps: a close pair's discs
+        std::vector<QRect> Area;
+        std::optional<QRegion> Region; // the area as tiles, once asked for
+    };
+    // A body as the overlay draws it, which changes only with the names, the colours and the text's size.
+    struct Look {
+        QColor Fill;
+        QColor Outline;
+        // The name's image cut to its ink, where that lies in the whole image, and the whole image's width.
+        QImage Label;
+        QPoint LabelOffset;
+        int LabelWidth = 0;
+        // Its disc and the rim beneath it at the sixteen places within a pixel, for a disc of this radius.
+        double SpriteRadius = -1.0;
+        std::array<QImage, 32> Sprites;
+    };
+    struct LooksKey {
+        QStringList Names;
+        bool Coloured;
+        int BodyCount;
+        QFont Font;
+        bool operator==(const LooksKey&) const = default;
+    };
+    // The text's face and measures for an image of a size, which change only with it and the program's font.
+    struct Face {
+        QFont Font;
+        double Ascent;
+        double Descent;
+        double Height;
+        double LineSpacing;
+        double AverageCharWidth;
+    };
+
+    const Plan& PlanFor(QSize size, const ViewState& state, const PathStore& paths,
+                        const ViewScene& scene) const;
+    void MakePlan(QSize size, const ViewState& state, const PathStore& paths, const ViewScene& scene) const;
+    const Face& FaceFor(QSize size) const;
+    std::vector<Look>& LooksFor(const ViewState& state, const PathStore& paths, const ViewScene& scene,
+                                const Face& face) const;
     QRect RedrawPaths(const ViewState& state, const PathStore& paths);
     QRegion DrawStepsSince(const ViewState& state, const PathStore& paths);
 
     // A name with its halo, drawn once and kept: drawing text is slow, and names change seldom.
     const QImage& Label(const QString& name, QRgb ink, const QFont& font) const;
 
-    // A disc as Overlay draws it, its centre a whole number of quarter pixels from a pixel's corner.
+    // A disc as the overlay draws it, its centre a whole number of quarter pixels from a pixel's corner.
     struct DiscKey {
         QRgb Fill;
         QRgb Outline;
@@ -102,11 +189,10 @@ private:
         int QuarterX;
         int QuarterY;
         bool Rim; // the white rim beneath it only
-        bool operator<(const DiscKey& other) const {
-            return std::tie(Fill, Outline, Radius, Ring, QuarterX, QuarterY, Rim) <
-                   std::tie(other.Fill, other.Outline, other.Radius, other.Ring, other.QuarterX,
-                            other.QuarterY, other.Rim);
-        }
+        bool operator==(const DiscKey&) const = default;
+    };
+    struct DiscHash {
+        std::size_t operator()(const DiscKey& key) const;
     };
     const QImage& Disc(const DiscKey& key) const;
 
@@ -122,7 +208,12 @@ private:
     QImage layer_;
     std::optional<LayerKey> key_;
     mutable std::map<LabelKey, QImage> labels_;
-    mutable std::map<DiscKey, QImage> discs_;
+    mutable std::unordered_map<DiscKey, QImage, DiscHash> discs_;
+    mutable Plan plan_;
+    mutable std::optional<std::pair<QFont, int>> faceKey_; // the program's font and the text's pixels
+    mutable Face face_;
+    mutable std::optional<LooksKey> looksKey_;
+    mutable std::vector<Look> looks_;
     mutable qsizetype discPixels_ = 0;
     int64_t drawnTo_ = -1; // the last step whose row is on the layer
     // Where each body's path on the layer ends, which may be a little behind the body; not a number where

@@ -5,7 +5,9 @@
 #include "support/ModalDriver.h"
 #include "support/SurfacePixels.h"
 #include "support/WindowControls.h"
+#include "view/ViewRenderer.h"
 #include "view/ViewTransform.h"
+#include "widgets/FocusMark.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -364,6 +366,65 @@ TEST_F(TeachingViewTest, PathsLookTheSameAtEverySpeed) {
     // Not a picture of nothing: the planets have moved along coloured paths.
     Run(0, 1);
     EXPECT_NE(Shown(*ui->DrawingSurface), slow);
+}
+
+// The window keeps the paths drawn so far and adds each tick's: what it shows must be what drawing the same
+// state afresh shows, also after a zoom, a pan or a new size, each of which draws the paths anew.
+TEST_F(TeachingViewTest, TheWindowShowsWhatAFreshDrawingOfTheSameStateShows) {
+    Action("Sledi1")->trigger();
+    Action("ImenaInBarve1")->trigger();
+    Action("TeziscniSistem1")->trigger();
+    Run(12, 10);
+    QWidget& surface = *ui->DrawingSurface;
+    const auto fresh = [&] {
+        QImage image(surface.size(), QImage::Format_RGB32);
+        const ViewScene scene{{QStringLiteral("Sonce"), QStringLiteral("Zemlja"), QStringLiteral("Mars")}};
+        ViewRenderer().Render(image, view->State(), view->Paths(), scene);
+        QPainter(&image).fillRect(Find<QWidget>(*window, "Panel2")->geometry(), Qt::black);
+        return image;
+    };
+    // A few more ticks, each drawn over what the window kept.
+    const auto tickAndCompare = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (int tick = 0; tick < 6; ++tick) {
+            ui->RunControl->Tick();
+            QApplication::processEvents();
+        }
+        const QImage shown = Shown(surface);
+        const QImage expected = fresh();
+        ASSERT_EQ(shown.size(), expected.size());
+        // The focus mark over the edge is the window's own.
+        const QRect inside =
+            shown.rect().adjusted(FocusMarkWidth, FocusMarkWidth, -FocusMarkWidth, -FocusMarkWidth);
+        int differ = 0;
+        int inked = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                differ += shown.pixel(x, y) != expected.pixel(x, y);
+                inked += expected.pixel(x, y) != qRgb(255, 255, 255) && expected.pixel(x, y) != qRgb(0, 0, 0);
+            }
+        }
+        EXPECT_EQ(differ, 0);
+        // Paths and bodies were drawn: not a comparison of two white pictures.
+        EXPECT_GT(inked, 600);
+    };
+    tickAndCompare("ticks only");
+
+    Press(Qt::Key_Plus, Qt::ControlModifier);
+    tickAndCompare("zoomed in");
+
+    QTest::mousePress(&surface, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    QTest::mouseMove(&surface, QPoint(340, 250));
+    QTest::mouseRelease(&surface, Qt::LeftButton, Qt::NoModifier, QPoint(340, 250));
+    tickAndCompare("panned");
+
+    const QSize before = surface.size();
+    window->resize(window->size() + QSize(120, 80));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return surface.size() != before; }));
+    tickAndCompare("resized");
+
+    Action("TeziscniSistem1")->trigger();
+    tickAndCompare("centre of mass off");
 }
 
 TEST_F(TeachingViewTest, TheChoicesAreKeptForTheNextRunOfTheProgram) {
