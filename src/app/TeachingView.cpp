@@ -49,28 +49,26 @@ TeachingView::~TeachingView() {
     runControl_.RemoveFollower(paths_);
 }
 
-void TeachingView::SetTrails(bool on) {
+void TeachingView::SetChoice(bool ViewState::*choice, bool on) {
     ViewState state = state_;
-    state.Trails = on;
+    state.*choice = on;
     Apply(state);
+}
+
+void TeachingView::SetTrails(bool on) {
+    SetChoice(&ViewState::Trails, on);
 }
 
 void TeachingView::SetNames(bool on) {
-    ViewState state = state_;
-    state.Names = on;
-    Apply(state);
+    SetChoice(&ViewState::Names, on);
 }
 
 void TeachingView::SetCentreOfMass(bool on) {
-    ViewState state = state_;
-    state.CentreOfMass = on;
-    Apply(state);
+    SetChoice(&ViewState::CentreOfMass, on);
 }
 
 void TeachingView::SetScale(bool on) {
-    ViewState state = state_;
-    state.Scale = on;
-    Apply(state);
+    SetChoice(&ViewState::Scale, on);
 }
 
 void TeachingView::ZoomIn() {

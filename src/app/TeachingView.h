@@ -63,6 +63,7 @@ protected:
 
 private:
     void Apply(const ViewState& state, bool remember = true);
+    void SetChoice(bool ViewState::*choice, bool on);
     ViewState FittedAhead() const;
     void Remember() const;
     // After every tick: what the steps added to the paths, and where the bodies and texts were and are now.

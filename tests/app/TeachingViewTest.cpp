@@ -147,30 +147,26 @@ TEST_F(TeachingViewTest, ThePogledMenuFollowsNastavitveAndItsItemsAreReachedByKe
         {Qt::Key_T, "TeziscniSistem1", &ViewState::CentreOfMass},
         {Qt::Key_R, "Merilo1", &ViewState::Scale},
     };
-    for (const Case& c : cases) {
+    // Alt+G, then the item's access key: the menu closes and the item and the view show the choice.
+    const auto choose = [&](const Case& c, bool expected) {
         SCOPED_TRACE(c.item);
         Press(Qt::Key_G, Qt::AltModifier);
         ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
         Press(c.key);
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
-        EXPECT_TRUE(view->State().*c.option);
-        EXPECT_TRUE(Action(c.item)->isChecked());
+        EXPECT_EQ(view->State().*c.option, expected);
+        EXPECT_EQ(Action(c.item)->isChecked(), expected);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    };
+    for (const Case& c : cases) {
+        choose(c, true);
     }
     EXPECT_TRUE(view->IsShown());
 
     // A second choice of each turns it off again; with every one off at 1:1 the surface is back.
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.item);
-        Press(Qt::Key_G, Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
-        Press(c.key);
-        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
-        EXPECT_FALSE(view->State().*c.option);
-        EXPECT_FALSE(Action(c.item)->isChecked());
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        choose(c, false);
     }
     EXPECT_FALSE(view->IsShown());
 

@@ -120,14 +120,6 @@ public:
     MainWindowControls ui{window};
 };
 
-QStringList Arguments(std::initializer_list<std::string> words) {
-    QStringList arguments;
-    for (const std::string& word : words) {
-        arguments << QString::fromStdString(word);
-    }
-    return arguments;
-}
-
 // Three bodies with fractional cells and a name that needs quoting and holds a "č" of code page 1250.
 std::string ThreeBodyScene() {
     return SceneBytes("3", {"Sonce",

@@ -25,14 +25,6 @@
 namespace nebulor {
 namespace {
 
-QStringList Arguments(std::initializer_list<std::string> words) {
-    QStringList arguments;
-    for (const std::string& word : words) {
-        arguments << QString::fromStdString(word);
-    }
-    return arguments;
-}
-
 void RunSuccessfully(const QStringList& arguments) {
     const ProgramAnswer answer = RunProgram(arguments);
     ASSERT_EQ(answer.status, 0) << answer.Both().toStdString();

@@ -16,14 +16,6 @@
 namespace nebulor {
 namespace {
 
-QStringList Arguments(std::initializer_list<std::string> words) {
-    QStringList arguments;
-    for (const std::string& word : words) {
-        arguments << QString::fromStdString(word);
-    }
-    return arguments;
-}
-
 QImage Picture(const std::string& path) {
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
 }

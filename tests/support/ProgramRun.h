@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <initializer_list>
 #include <poll.h>
 #include <string>
 #include <string_view>
@@ -34,6 +35,15 @@ struct ProgramAnswer {
 // Runs the program with no display and no platform of Qt's asked for, unless `variables` (name, value; an
 // empty value removes the variable) say otherwise. `inChild`, when given, runs in the program's process
 // before the program itself: between fork and exec, so only what is safe there.
+// The program's arguments written as the tests write them, one word each.
+inline QStringList Arguments(std::initializer_list<std::string> words) {
+    QStringList arguments;
+    for (const std::string& word : words) {
+        arguments << QString::fromStdString(word);
+    }
+    return arguments;
+}
+
 inline ProgramAnswer RunProgram(const QStringList& arguments,
                                 const std::vector<std::pair<QString, QString>>& variables = {},
                                 const QString& folder = {}, const std::function<void()>& inChild = {}) {
